@@ -1,0 +1,27 @@
+dnl quorlin: RFC 6570 URI Template expansion.
+
+PHP_ARG_ENABLE([quorlin],
+  [whether to enable quorlin support],
+  [AS_HELP_STRING([--enable-quorlin], [Enable quorlin support])],
+  [no])
+
+if test "$PHP_QUORLIN" != "no"; then
+  PHP_REQUIRE_CXX()
+
+  QUORLIN_SOURCES="
+    engine/encode.cpp
+    engine/expand.cpp
+    engine/parse.cpp
+    engine/process.cpp
+    engine/records.cpp
+    engine/string_form.cpp
+    module/quorlin_function.cpp
+    module/quorlin_module.cpp
+    module/quorlin_report.cpp
+  "
+  QUORLIN_CXXFLAGS="-std=c++20 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
+
+  PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)
+  PHP_ADD_BUILD_DIR($ext_builddir/engine)
+  PHP_ADD_BUILD_DIR($ext_builddir/module)
+fi

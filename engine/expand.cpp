@@ -1,0 +1,240 @@
+/* Expansion: looks each variable up and renders scalars, lists and maps by
+ * the expression's operator row. Everything is written straight into the
+ * output; an undefined variable rolls the output back to where it started. */
+#include "expand.h"
+#include "encode.h"
+#include "out_buffer.h"
+#include "string_form.h"
+
+namespace {
+
+/* Result of rendering one variable. */
+enum class rendered { undefined, defined, aborted };
+
+inline quorlin_set value_set(const quorlin_expr *expr)
+{
+	return (expr->op == '+' || expr->op == '#') ? QUORLIN_SET_UR : QUORLIN_SET_U;
+}
+
+inline void encode_name(smart_str *out, const quorlin_var *var)
+{
+	quorlin_encode_all(out, var->name, var->name + var->name_len, QUORLIN_SET_U);
+}
+
+/* "=" before a non-empty value, the operator's ifemp before an empty one. */
+inline void name_value_joint(smart_str *out, const quorlin_expr *expr, size_t value_len)
+{
+	if (value_len) {
+		quorlin_out_byte(out, '=');
+	} else if (expr->ifemp) {
+		quorlin_out_byte(out, expr->ifemp);
+	}
+}
+
+/* Entries of a symbol table may be indirect; arrays built by scripts never
+ * are, but the lookup stays correct for both. */
+inline zval *entry_value(zval *zv)
+{
+	if (Z_TYPE_P(zv) == IS_INDIRECT) {
+		zv = Z_INDIRECT_P(zv);
+	}
+	return zv;
+}
+
+inline bool has_text_key(HashTable *ht)
+{
+	if (HT_IS_PACKED(ht)) {
+		return false;
+	}
+	zend_string *key;
+	ZEND_HASH_MAP_FOREACH_STR_KEY(ht, key) {
+		if (key) {
+			return true;
+		}
+	} ZEND_HASH_FOREACH_END();
+	return false;
+}
+
+/* Renders the entries of a list: elements joined, each optionally preceded by
+ * the variable's name when exploded under a named operator. */
+bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
+{
+	const char joiner = var->explode ? expr->sep : ',';
+	const bool with_name = var->explode && expr->named;
+	const quorlin_set set = value_set(expr);
+	bool later = false;
+	zval *zv;
+
+	ZEND_HASH_FOREACH_VAL(ht, zv) {
+		zv = entry_value(zv);
+		if (Z_TYPE_P(zv) == IS_UNDEF) {
+			continue;
+		}
+		quorlin_string_form sf;
+		if (!quorlin_string_form_get(zv, &sf)) {
+			return false;
+		}
+		if (later) {
+			quorlin_out_byte(out, joiner);
+		}
+		later = true;
+		if (with_name) {
+			encode_name(out, var);
+			name_value_joint(out, expr, sf.len);
+		}
+		quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
+		quorlin_string_form_release(&sf);
+	} ZEND_HASH_FOREACH_END();
+	return true;
+}
+
+/* Renders the entries of a map as key,value pairs, or key=value pairs when
+ * exploded. Integer keys are written as their decimal text. */
+bool expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
+{
+	const char joiner = var->explode ? expr->sep : ',';
+	const quorlin_set set = value_set(expr);
+	bool later = false;
+	zend_ulong index;
+	zend_string *key;
+	zval *zv;
+
+	ZEND_HASH_FOREACH_KEY_VAL(ht, index, key, zv) {
+		zv = entry_value(zv);
+		if (Z_TYPE_P(zv) == IS_UNDEF) {
+			continue;
+		}
+		quorlin_string_form sf;
+		if (!quorlin_string_form_get(zv, &sf)) {
+			return false;
+		}
+		if (later) {
+			quorlin_out_byte(out, joiner);
+		}
+		later = true;
+		if (key) {
+			quorlin_encode_all(out, ZSTR_VAL(key), ZSTR_VAL(key) + ZSTR_LEN(key), QUORLIN_SET_U);
+		} else {
+			char digits[MAX_LENGTH_OF_LONG + 1];
+			char *end = digits + sizeof(digits) - 1;
+			char *start = zend_print_long_to_buf(end, (zend_long)index);
+			quorlin_out_bytes(out, start, (size_t)(end - start));
+		}
+		if (var->explode) {
+			name_value_joint(out, expr, sf.len);
+		} else if (sf.len) {
+			quorlin_out_byte(out, ',');
+		}
+		quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
+		quorlin_string_form_release(&sf);
+	} ZEND_HASH_FOREACH_END();
+	return true;
+}
+
+/* Renders an array value. An empty array is undefined. */
+rendered expand_array(const quorlin_expr *expr, const quorlin_var *var, zval *array, smart_str *out)
+{
+	HashTable *ht = Z_ARRVAL_P(array);
+	if (zend_hash_num_elements(ht) == 0) {
+		return rendered::undefined;
+	}
+
+	/* Hold the array: user code run by a conversion may change the variable
+	 * that holds it, which then separates a copy instead of freeing the
+	 * table being walked. */
+	zval held;
+	ZVAL_COPY(&held, array);
+
+	size_t joint = 0;
+	const bool prefixed = !var->explode && expr->named;
+	if (prefixed) {
+		encode_name(out, var);
+		joint = quorlin_out_len(out);
+		quorlin_out_byte(out, '=');
+	}
+	size_t entries_start = quorlin_out_len(out);
+
+	bool ok = has_text_key(ht) ? expand_map(expr, var, ht, out) : expand_list(expr, var, ht, out);
+	zval_ptr_dtor(&held);
+	if (!ok) {
+		return rendered::aborted;
+	}
+
+	if (prefixed && quorlin_out_len(out) == entries_start) {
+		/* Nothing rendered: the name takes ifemp instead of "=". */
+		quorlin_out_truncate(out, joint);
+		if (expr->ifemp) {
+			quorlin_out_byte(out, expr->ifemp);
+		}
+	}
+	return rendered::defined;
+}
+
+/* Renders a scalar: its string form, cut to the prefix length, after the
+ * name under a named operator. */
+rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
+{
+	quorlin_string_form sf;
+	if (!quorlin_string_form_get(value, &sf)) {
+		return rendered::aborted;
+	}
+	size_t n = (var->length && (size_t)var->length < sf.len) ? (size_t)var->length : sf.len;
+	if (expr->named) {
+		encode_name(out, var);
+		name_value_joint(out, expr, sf.len);
+	}
+	quorlin_encode(out, sf.p, sf.p + sf.len, n, value_set(expr));
+	quorlin_string_form_release(&sf);
+	return rendered::defined;
+}
+
+rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, HashTable *variables,
+                    smart_str *out)
+{
+	zval *value = zend_symtable_str_find(variables, var->name, var->name_len);
+	if (!value) {
+		return rendered::undefined;
+	}
+	value = entry_value(value);
+	ZVAL_DEREF(value);
+	switch (Z_TYPE_P(value)) {
+		case IS_UNDEF:
+		case IS_NULL:
+			return rendered::undefined;
+		case IS_ARRAY:
+			return expand_array(expr, var, value, out);
+		default:
+			return expand_scalar(expr, var, value, out);
+	}
+}
+
+} // namespace
+
+quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out)
+{
+	bool any_defined = false;
+
+	for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
+		size_t mark = quorlin_out_len(out);
+		/* The first character or the separator goes ahead tentatively and
+		 * is rolled back with the rest if the variable is undefined. */
+		if (!any_defined) {
+			if (expr->first) {
+				quorlin_out_byte(out, expr->first);
+			}
+		} else {
+			quorlin_out_byte(out, expr->sep);
+		}
+		switch (expand_var(expr, var, variables, out)) {
+			case rendered::aborted:
+				return QUORLIN_ABORTED;
+			case rendered::undefined:
+				quorlin_out_truncate(out, mark);
+				break;
+			case rendered::defined:
+				any_defined = true;
+				break;
+		}
+	}
+	return QUORLIN_OK;
+}

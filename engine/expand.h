@@ -1,0 +1,11 @@
+/* Expansion of one well-formed expression against the variables array. */
+#ifndef QUORLIN_EXPAND_H
+#define QUORLIN_EXPAND_H
+
+#include "quorlin_engine.h"
+
+/* Appends the expansion of `expr` to `out`. Returns QUORLIN_ABORTED when a
+ * string conversion left an exception pending. */
+quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out);
+
+#endif

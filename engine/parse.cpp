@@ -1,0 +1,137 @@
+/* Parser of expression bodies: operator, variable names and modifiers. */
+#include "parse.h"
+
+namespace {
+
+inline bool is_digit(unsigned char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+inline bool is_hex(unsigned char c)
+{
+	return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+inline bool is_name_char(unsigned char c)
+{
+	return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
+}
+
+inline bool is_operator(unsigned char c)
+{
+	switch (c) {
+		case '+': case '#': case '.': case '/': case ';': case '?': case '&':
+			return true;
+		default:
+			return false;
+	}
+}
+
+inline bool ends_var(unsigned char c)
+{
+	return c == ',' || c == '}';
+}
+
+/* Digits of a stored prefix length, which is 1..9999. */
+inline size_t digit_count(int length)
+{
+	return length >= 1000 ? 4 : length >= 100 ? 3 : length >= 10 ? 2 : 1;
+}
+
+} // namespace
+
+quorlin_expr *quorlin_parse_expr(const char *text, size_t n)
+{
+	const unsigned char *body = (const unsigned char *)text;
+	size_t i = 0;
+	quorlin_expr *expr;
+
+	if (is_operator(body[0])) {
+		expr = quorlin_expr_create((char)body[0]);
+		i = 1;
+	} else {
+		expr = quorlin_expr_create(0);
+	}
+
+	quorlin_var *var = quorlin_var_create();
+	size_t name_start = i;
+
+	/* body[n] is "}", so every look-ahead below from a position before n
+	 * stops at it at the latest. */
+	while (i <= n) {
+		unsigned char c = body[i];
+		if (c == '%') {
+			if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
+				i += 3;
+			} else {
+				expr->error = 1;
+				i += 1;
+			}
+		} else if (c == '*') {
+			if (ends_var(body[i + 1])) {
+				var->explode = 1;
+			} else {
+				expr->error = 1;
+			}
+			i += 1;
+		} else if (c == ':') {
+			if (body[i + 1] < '1' || body[i + 1] > '9') {
+				expr->error = 1;
+				i += 2;
+				continue;
+			}
+			size_t digits_start = i + 1;
+			size_t j = digits_start;
+			while (is_digit(body[j])) {
+				j++;
+			}
+			if (!ends_var(body[j])) {
+				expr->error = 1;
+				i = j + 1;
+				continue;
+			}
+			size_t digits = j - digits_start;
+			if (digits >= 5) {
+				expr->error = 1;
+			} else {
+				int length = 0;
+				for (size_t k = digits_start; k < j; k++) {
+					length = length * 10 + (body[k] - '0');
+				}
+				var->length = length;
+			}
+			i = j;
+		} else if (ends_var(c)) {
+			size_t name_len = i - name_start;
+			if (var->explode) {
+				name_len -= 1;
+			} else if (var->length) {
+				name_len -= digit_count(var->length) + 1;
+			}
+			var->name = estrndup((const char *)body + name_start, name_len);
+			var->name_len = name_len;
+			quorlin_var_list_append(expr, var);
+			if (c == ',') {
+				var = quorlin_var_create();
+				name_start = i + 1;
+				i += 1;
+			} else {
+				var = nullptr;
+				break;
+			}
+		} else {
+			if (!is_name_char(c)) {
+				expr->error = 1;
+			}
+			i += 1;
+		}
+	}
+
+	/* A failed modifier that passed over the closing "}" leaves its
+	 * specification unfinished; it is discarded. */
+	if (var) {
+		quorlin_var_free(var);
+	}
+	return expr;
+}

@@ -1,0 +1,124 @@
+/* Template processor: walks the template once, copies literal text through
+ * the encoder, parses and expands each expression and keeps the state. */
+#include "quorlin_engine.h"
+#include "encode.h"
+#include "expand.h"
+#include "out_buffer.h"
+#include "parse.h"
+
+namespace {
+
+inline bool is_hex(unsigned char c)
+{
+	return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+/* Bytes at which literal text stops being a plain run for the encoder. */
+inline bool is_literal_stop(unsigned char c)
+{
+	return c == '{' || c == '}' || c == '%';
+}
+
+/* First "{" or "}" in [p, end), or end. */
+inline const char *find_brace(const char *p, const char *end)
+{
+	while (p < end && *p != '{' && *p != '}') {
+		p++;
+	}
+	return p;
+}
+
+inline void set_syntax(int *state)
+{
+	*state = QUORLIN_ERROR_SYNTAX;
+}
+
+inline void set_expression(int *state)
+{
+	if (*state == QUORLIN_ERROR_NONE) {
+		*state = QUORLIN_ERROR_EXPRESSION;
+	}
+}
+
+} // namespace
+
+quorlin_status quorlin_process(const char *template_, size_t len, HashTable *variables,
+                               smart_str *out, const quorlin_report *report, int *state)
+{
+	const char *p = template_;
+	const char *end = template_ + len;
+	*state = QUORLIN_ERROR_NONE;
+
+	/* Hold the variables array for the whole walk: a conversion that runs
+	 * user code may drop or change the caller's copy. */
+	GC_TRY_ADDREF(variables);
+	quorlin_status status = QUORLIN_OK;
+
+	while (p < end) {
+		/* A run of literal text: encoding it at once equals encoding it a
+		 * character at a time, since no UTF-8 sequence holds a stop byte. */
+		const char *run = p;
+		while (p < end && !is_literal_stop((unsigned char)*p)) {
+			p++;
+		}
+		if (p > run) {
+			quorlin_encode_all(out, run, p, QUORLIN_SET_UR);
+		}
+		if (p == end) {
+			break;
+		}
+
+		if (*p == '%') {
+			if (end - p >= 3 && is_hex((unsigned char)p[1]) && is_hex((unsigned char)p[2])) {
+				quorlin_out_bytes(out, p, 3);
+				p += 3;
+			} else {
+				p = quorlin_encode(out, p, end, 1, QUORLIN_SET_UR);
+			}
+			continue;
+		}
+
+		if (*p == '}') {
+			quorlin_out_byte(out, '}');
+			set_syntax(state);
+			p++;
+			continue;
+		}
+
+		/* "{": find where the expression ends. */
+		const char *close = find_brace(p + 1, end);
+		if (close == end) {
+			quorlin_out_bytes(out, p, (size_t)(end - p));
+			set_syntax(state);
+			break;
+		}
+		if (*close == '{') {
+			quorlin_out_bytes(out, p, (size_t)(close - p));
+			set_syntax(state);
+			p = close;
+			continue;
+		}
+		if (close == p + 1) {
+			quorlin_out_bytes(out, "{}", 2);
+			p = close + 1;
+			continue;
+		}
+
+		quorlin_expr *expr = quorlin_parse_expr(p + 1, (size_t)(close - p - 1));
+		if (expr->error) {
+			quorlin_out_bytes(out, p, (size_t)(close + 1 - p));
+			set_expression(state);
+		} else if (quorlin_expand_expr(expr, variables, out) == QUORLIN_ABORTED) {
+			quorlin_expr_free(expr);
+			status = QUORLIN_ABORTED;
+			break;
+		}
+		if (report) {
+			report->add(report->ctx, expr);
+		}
+		quorlin_expr_free(expr);
+		p = close + 1;
+	}
+	zend_array_release(variables);
+	return status;
+}

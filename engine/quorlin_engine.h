@@ -1,0 +1,72 @@
+/* Records of the expansion engine and the template processor's entry point. */
+#ifndef QUORLIN_ENGINE_H
+#define QUORLIN_ENGINE_H
+
+#include <cstddef>
+
+extern "C" {
+#include "php.h"
+#include "zend_smart_str.h"
+}
+
+/* State codes of a processed template. */
+enum : int {
+	QUORLIN_ERROR_NONE = 0,
+	QUORLIN_ERROR = 1, /* general error, never produced */
+	QUORLIN_ERROR_SYNTAX = 2,
+	QUORLIN_ERROR_EXPRESSION = 3,
+};
+
+/* Outcome of an engine call: it either ran to the end or stopped because
+ * user code (a string conversion) left an exception pending. */
+enum quorlin_status : int {
+	QUORLIN_OK = 0,
+	QUORLIN_ABORTED = 1,
+};
+
+struct quorlin_var {
+	quorlin_var *next;
+	char *name;         /* as written in the template, owned */
+	size_t name_len;
+	int length;         /* prefix length 1..9999, 0 for none */
+	int explode;
+};
+
+struct quorlin_var_list {
+	quorlin_var *first;
+	quorlin_var *last;
+	int count;
+};
+
+struct quorlin_expr {
+	char op;     /* operator character, 0 for none */
+	char first;  /* written before the first defined variable, 0 for none */
+	char sep;    /* written between defined variables */
+	char ifemp;  /* written after a name whose value is empty, 0 for none */
+	int allow;   /* values keep reserved characters */
+	int named;   /* variables are written as name=value */
+	int error;   /* the expression is malformed */
+	quorlin_var_list vars;
+};
+
+quorlin_expr *quorlin_expr_create(char op);
+void quorlin_expr_free(quorlin_expr *expr);
+quorlin_var *quorlin_var_create();
+void quorlin_var_free(quorlin_var *var);
+quorlin_var_list quorlin_var_list_create();
+void quorlin_var_list_free(quorlin_var_list *list);
+void quorlin_var_list_append(quorlin_expr *expr, quorlin_var *var);
+
+/* Called once per parsed expression when the caller wants a report. */
+struct quorlin_report {
+	void (*add)(void *ctx, const quorlin_expr *expr);
+	void *ctx;
+};
+
+/* Expands `template_` against `variables` into `out` and stores the state
+ * code. `report` may be null. On QUORLIN_ABORTED an exception is pending and
+ * `out` holds partial text that the caller discards. */
+quorlin_status quorlin_process(const char *template_, size_t len, HashTable *variables,
+                               smart_str *out, const quorlin_report *report, int *state);
+
+#endif

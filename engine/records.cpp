@@ -1,0 +1,88 @@
+/* Creation and release of expression records and variable specifications. */
+#include "quorlin_engine.h"
+
+namespace {
+
+struct op_row {
+	char op, first, sep, ifemp;
+	int allow, named;
+};
+
+constexpr op_row op_rows[] = {
+	{'+', 0, ',', 0, 1, 0},
+	{'#', '#', ',', 0, 1, 0},
+	{'.', '.', '.', 0, 0, 0},
+	{'/', '/', '/', 0, 0, 0},
+	{';', ';', ';', 0, 0, 1},
+	{'?', '?', '&', '=', 0, 1},
+	{'&', '&', '&', '=', 0, 1},
+};
+
+} // namespace
+
+quorlin_expr *quorlin_expr_create(char op)
+{
+	quorlin_expr *expr = (quorlin_expr *)ecalloc(1, sizeof(quorlin_expr));
+	expr->sep = ',';
+	for (const op_row &row : op_rows) {
+		if (row.op == op) {
+			expr->op = row.op;
+			expr->first = row.first;
+			expr->sep = row.sep;
+			expr->ifemp = row.ifemp;
+			expr->allow = row.allow;
+			expr->named = row.named;
+			break;
+		}
+	}
+	expr->vars = quorlin_var_list_create();
+	return expr;
+}
+
+void quorlin_expr_free(quorlin_expr *expr)
+{
+	quorlin_var_list_free(&expr->vars);
+	efree(expr);
+}
+
+quorlin_var *quorlin_var_create()
+{
+	return (quorlin_var *)ecalloc(1, sizeof(quorlin_var));
+}
+
+void quorlin_var_free(quorlin_var *var)
+{
+	if (var->name) {
+		efree(var->name);
+	}
+	efree(var);
+}
+
+quorlin_var_list quorlin_var_list_create()
+{
+	return quorlin_var_list{nullptr, nullptr, 0};
+}
+
+void quorlin_var_list_free(quorlin_var_list *list)
+{
+	quorlin_var *var = list->first;
+	while (var) {
+		quorlin_var *next = var->next;
+		quorlin_var_free(var);
+		var = next;
+	}
+	*list = quorlin_var_list_create();
+}
+
+void quorlin_var_list_append(quorlin_expr *expr, quorlin_var *var)
+{
+	quorlin_var_list *list = &expr->vars;
+	var->next = nullptr;
+	if (list->last) {
+		list->last->next = var;
+	} else {
+		list->first = var;
+	}
+	list->last = var;
+	list->count++;
+}

@@ -1,0 +1,69 @@
+/* The quorlin() function: arguments in, engine run, string and report out. */
+#include "php_quorlin.h"
+
+namespace {
+
+void report_add(void *ctx, const quorlin_expr *expr)
+{
+	quorlin_report_expr(expr, (zval *)ctx);
+}
+
+} // namespace
+
+PHP_FUNCTION(quorlin)
+{
+	zend_string *template_;
+	HashTable *variables;
+	zval *result = nullptr;
+
+	ZEND_PARSE_PARAMETERS_START(2, 3)
+		Z_PARAM_STR(template_)
+		Z_PARAM_ARRAY_HT(variables)
+		Z_PARAM_OPTIONAL
+		Z_PARAM_ZVAL(result)
+	ZEND_PARSE_PARAMETERS_END();
+
+	/* The result variable is reset before any work, so that a typed
+	 * reference refuses an array before anything else happens. */
+	if (result) {
+		ZEND_TRY_ASSIGN_REF_ARR(result, zend_new_array(0));
+		if (EG(exception)) {
+			RETURN_THROWS();
+		}
+	}
+
+	zval expressions;
+	quorlin_report report{report_add, &expressions};
+	if (result) {
+		array_init(&expressions);
+	}
+
+	smart_str out = {nullptr, 0};
+	int state = QUORLIN_ERROR_NONE;
+	quorlin_status status = quorlin_process(ZSTR_VAL(template_), ZSTR_LEN(template_), variables,
+	                                        &out, result ? &report : nullptr, &state);
+	if (status == QUORLIN_ABORTED) {
+		smart_str_free(&out);
+		if (result) {
+			zval_ptr_dtor(&expressions);
+		}
+		RETURN_THROWS();
+	}
+
+	zend_string *text = smart_str_extract(&out);
+	if (result) {
+		/* Built aside and assigned whole: user code run during expansion
+		 * may have changed what the reference holds. */
+		zval full;
+		array_init_size(&full, 3);
+		add_assoc_str_ex(&full, ZEND_STRL("result"), zend_string_copy(text));
+		add_assoc_long_ex(&full, ZEND_STRL("state"), state);
+		add_assoc_zval_ex(&full, ZEND_STRL("expressions"), &expressions);
+		ZEND_TRY_ASSIGN_REF_ARR(result, Z_ARRVAL(full));
+		if (EG(exception)) {
+			zend_string_release(text);
+			RETURN_THROWS();
+		}
+	}
+	RETURN_STR(text);
+}

@@ -1,0 +1,45 @@
+/* Module entry: registration, constants and the information line. */
+#ifdef HAVE_CONFIG_H
+#include "config.h"
+#endif
+
+#include "php_quorlin.h"
+
+extern "C" {
+#include "ext/standard/info.h"
+}
+
+#include "quorlin_arginfo.h"
+
+static PHP_MINIT_FUNCTION(quorlin)
+{
+	register_quorlin_symbols(module_number);
+	return SUCCESS;
+}
+
+static PHP_MINFO_FUNCTION(quorlin)
+{
+	php_info_print_table_start();
+	php_info_print_table_header(2, "quorlin support", "enabled");
+	php_info_print_table_end();
+}
+
+extern "C" {
+
+zend_module_entry quorlin_module_entry = {
+	STANDARD_MODULE_HEADER,
+	"quorlin",
+	ext_functions,
+	PHP_MINIT(quorlin),
+	nullptr, /* module shut-down */
+	nullptr, /* request start-up */
+	nullptr, /* request shut-down */
+	PHP_MINFO(quorlin),
+	PHP_QUORLIN_VERSION,
+	STANDARD_MODULE_PROPERTIES,
+};
+
+#ifdef COMPILE_DL_QUORLIN
+ZEND_GET_MODULE(quorlin)
+#endif
+}

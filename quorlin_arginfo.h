@@ -1,0 +1,25 @@
+/* This is a generated file, edit the .stub.php file instead.
+ * Stub hash: 17179cb09439a54a694ad559e964d3c152cf017e */
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_quorlin, 0, 2, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, template, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, variables, IS_ARRAY, 0)
+	ZEND_ARG_INFO_WITH_DEFAULT_VALUE(1, result, "null")
+ZEND_END_ARG_INFO()
+
+
+ZEND_FUNCTION(quorlin);
+
+
+static const zend_function_entry ext_functions[] = {
+	ZEND_FE(quorlin, arginfo_quorlin)
+	ZEND_FE_END
+};
+
+static void register_quorlin_symbols(int module_number)
+{
+	REGISTER_LONG_CONSTANT("QUORLIN_ERROR_NONE", QUORLIN_ERROR_NONE, CONST_PERSISTENT);
+	REGISTER_LONG_CONSTANT("QUORLIN_ERROR", QUORLIN_ERROR, CONST_PERSISTENT);
+	REGISTER_LONG_CONSTANT("QUORLIN_ERROR_SYNTAX", QUORLIN_ERROR_SYNTAX, CONST_PERSISTENT);
+	REGISTER_LONG_CONSTANT("QUORLIN_ERROR_EXPRESSION", QUORLIN_ERROR_EXPRESSION, CONST_PERSISTENT);
+}

@@ -1,0 +1,10 @@
+#!/bin/bash
+# Installs what is missing and builds modules/quorlin.so from scratch.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+[ -f Makefile ] && make distclean >/dev/null 2>&1 || true
+phpize >/dev/null
+./configure --enable-quorlin >/dev/null
+make -j"$(nproc)" >/dev/null
+echo "built $(pwd)/modules/quorlin.so"

@@ -1,0 +1,10 @@
+--TEST--
+The query expansion shown in the README
+--SKIPIF--
+<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+--FILE--
+<?php
+echo quorlin('/search{?q,lang}', ['q' => 'a b', 'lang' => 'en']), "\n";
+?>
+--EXPECT--
+/search?q=a%20b&lang=en
