@@ -83,7 +83,11 @@ const QUORLIN_ERROR_EXPRESSION = 3;
  *     through and not reported.
  * @param-out array{result: string, state: int, expressions: list<array{op: string, sep: string, ifemp: string, allow: bool, named: bool, error: bool, vars: list<array{name: string, length: int, explode: bool}>}>} $result
  * @return string The expanded URI reference.
- * @throws TypeError When $variables is not an array.
+ * @throws TypeError When an argument has the wrong type ($variables not an
+ *     array, for one); $result is then left untouched.
  * @throws ArgumentCountError With fewer than two arguments.
+ * @throws Throwable Whatever a value's string conversion throws (an object
+ *     without __toString, a __toString that throws) ends the call and
+ *     propagates; nothing is returned.
  */
 function quorlin(string $template, array $variables, &$result = null): string {}
