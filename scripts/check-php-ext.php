@@ -6,8 +6,13 @@
 // dependencies).
 
 chdir(dirname(__DIR__));
-require '/usr/share/php/JsonSchema/autoload.php';
-require '/usr/share/php/Composer/Semver/autoload.php';
+foreach (['/usr/share/php/JsonSchema/autoload.php', '/usr/share/php/Composer/Semver/autoload.php'] as $lib) {
+    if (!is_file($lib)) {
+        echo "check-php-ext: $lib missing (Debian's composer brings it), skipped\n";
+        exit(0);
+    }
+    require $lib;
+}
 
 $problems = [];
 $composer = json_decode(file_get_contents('composer.json'));
