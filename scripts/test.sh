@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+bash scripts/check-package.sh
 
 php_bin="$(command -v php)"
 run_tests="$(php-config --prefix)/lib/php/$(php-config --phpapi)/build/run-tests.php"

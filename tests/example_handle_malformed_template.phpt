@@ -1,0 +1,21 @@
+--TEST--
+The malformed template example tells the state codes apart
+--SKIPIF--
+<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+--FILE--
+<?php
+include __DIR__ . '/../examples/handle_malformed_template.php';
+?>
+--EXPECT--
+/orders/{id}{?q}
+  => /orders/7?q=tea
+  state: well formed
+/orders/{order id}{?q}
+  => /orders/{order id}?q=tea
+  state: malformed expression
+  left unexpanded, naming "order id"
+  rejected: not a usable URL
+/orders/{id{?q}
+  => /orders/{id?q=tea
+  state: brace fault (unmatched "{" or "}")
+  rejected: not a usable URL

@@ -1,0 +1,14 @@
+--TEST--
+The inspection example lists a template's variables from the report
+--SKIPIF--
+<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+--FILE--
+<?php
+include __DIR__ . '/../examples/inspect_template_variables.php';
+?>
+--EXPECT--
+user_id  simple
+slug     operator /, first 20 characters
+tags     operator ?, exploded
+page     operator ?
+section  operator #
