@@ -10,6 +10,7 @@ if test "$PHP_QUORLIN" != "no"; then
 
   QUORLIN_SOURCES="
     engine/encode.cpp
+    engine/encode_simd.cpp
     engine/expand.cpp
     engine/parse.cpp
     engine/process.cpp

@@ -1,18 +1,35 @@
-/* Direct writes into a smart_str: reserve room, write through a pointer,
- * then commit the new length. Growth doubles the capacity so that appending
- * many small pieces stays linear. */
+/* Direct writes into the output string: reserve room, write through a
+ * pointer, then commit the new length. The string is managed here rather
+ * than by smart_str's own growth, which starts every buffer at 256 bytes
+ * and rounds to pages: the first reservation sizes the buffer and growth
+ * doubles it, so appending many small pieces stays linear. */
 #ifndef QUORLIN_OUT_BUFFER_H
 #define QUORLIN_OUT_BUFFER_H
 
 #include "quorlin_engine.h"
 
+/* Grows `out` so that `n` more bytes fit. */
+static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
+{
+	size_t len = out->s ? ZSTR_LEN(out->s) : 0;
+	size_t cap = len + n;
+	if (cap < 2 * out->a) {
+		cap = 2 * out->a;
+	}
+	if (!out->s) {
+		out->s = zend_string_alloc(cap, 0);
+	} else {
+		out->s = (zend_string *)erealloc2(out->s, _ZSTR_STRUCT_SIZE(cap), _ZSTR_HEADER_SIZE + len);
+	}
+	ZSTR_LEN(out->s) = len;
+	out->a = cap;
+}
+
 /* Makes room for `n` more bytes and returns where they go. */
 static inline char *quorlin_out_reserve(smart_str *out, size_t n)
 {
-	if (UNEXPECTED(!out->s)) {
-		smart_str_alloc(out, n, 0);
-	} else if (UNEXPECTED(out->a - ZSTR_LEN(out->s) < n)) {
-		smart_str_alloc(out, n > out->a ? n : out->a, 0);
+	if (UNEXPECTED(!out->s || out->a - ZSTR_LEN(out->s) < n)) {
+		quorlin_out_grow(out, n);
 	}
 	return ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
 }
@@ -50,6 +67,25 @@ static inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
 		memcpy(w, p, n);
 		quorlin_out_commit(out, w + n);
 	}
+}
+
+/* Hands the text over as a zero-terminated string. The spare room is given
+ * back only when it is large: shrinking a small block costs a copy. */
+static inline zend_string *quorlin_out_extract(smart_str *out)
+{
+	if (!out->s) {
+		return ZSTR_EMPTY_ALLOC();
+	}
+	zend_string *s = out->s;
+	size_t len = ZSTR_LEN(s);
+	size_t spare = out->a - len;
+	if (spare > 64 && spare > len / 8) {
+		s = (zend_string *)erealloc(s, _ZSTR_STRUCT_SIZE(len));
+	}
+	ZSTR_VAL(s)[len] = '\0';
+	out->s = nullptr;
+	out->a = 0;
+	return s;
 }
 
 #endif

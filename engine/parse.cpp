@@ -41,20 +41,20 @@ inline size_t digit_count(int length)
 
 } // namespace
 
-quorlin_expr *quorlin_parse_expr(const char *text, size_t n)
+quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *storage)
 {
 	const unsigned char *body = (const unsigned char *)text;
 	size_t i = 0;
 	quorlin_expr *expr;
 
 	if (is_operator(body[0])) {
-		expr = quorlin_expr_create((char)body[0]);
+		expr = quorlin_expr_create(storage, (char)body[0]);
 		i = 1;
 	} else {
-		expr = quorlin_expr_create(0);
+		expr = quorlin_expr_create(storage, 0);
 	}
 
-	quorlin_var *var = quorlin_var_create();
+	quorlin_var *var = quorlin_var_create(expr);
 	size_t name_start = i;
 
 	/* body[n] is "}", so every look-ahead below from a position before n
@@ -109,11 +109,11 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n)
 			} else if (var->length) {
 				name_len -= digit_count(var->length) + 1;
 			}
-			var->name = estrndup((const char *)body + name_start, name_len);
+			var->name = (const char *)body + name_start;
 			var->name_len = name_len;
 			quorlin_var_list_append(expr, var);
 			if (c == ',') {
-				var = quorlin_var_create();
+				var = quorlin_var_create(expr);
 				name_start = i + 1;
 				i += 1;
 			} else {

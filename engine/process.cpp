@@ -13,12 +13,6 @@ inline bool is_hex(unsigned char c)
 	return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-/* Bytes at which literal text stops being a plain run for the encoder. */
-inline bool is_literal_stop(unsigned char c)
-{
-	return c == '{' || c == '}' || c == '%';
-}
-
 /* First "{" or "}" in [p, end), or end. */
 inline const char *find_brace(const char *p, const char *end)
 {
@@ -54,16 +48,13 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 	GC_TRY_ADDREF(variables);
 	quorlin_status status = QUORLIN_OK;
 
+	/* Room for the template itself; expansions grow it as they need. */
+	quorlin_out_reserve(out, len + 16);
+
 	while (p < end) {
-		/* A run of literal text: encoding it at once equals encoding it a
-		 * character at a time, since no UTF-8 sequence holds a stop byte. */
-		const char *run = p;
-		while (p < end && !is_literal_stop((unsigned char)*p)) {
-			p++;
-		}
-		if (p > run) {
-			quorlin_encode_all(out, run, p, QUORLIN_SET_UR);
-		}
+		/* Literal text up to the next byte the processor handles itself;
+		 * no UTF-8 sequence holds one of those bytes. */
+		p = quorlin_encode_literal(out, p, end);
 		if (p == end) {
 			break;
 		}
@@ -73,7 +64,9 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 				quorlin_out_bytes(out, p, 3);
 				p += 3;
 			} else {
-				p = quorlin_encode(out, p, end, 1, QUORLIN_SET_UR);
+				/* A "%" that starts no triplet is an ordinary byte. */
+				quorlin_out_bytes(out, "%25", 3);
+				p += 1;
 			}
 			continue;
 		}
@@ -104,7 +97,8 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 			continue;
 		}
 
-		quorlin_expr *expr = quorlin_parse_expr(p + 1, (size_t)(close - p - 1));
+		quorlin_expr storage;
+		quorlin_expr *expr = quorlin_parse_expr(p + 1, (size_t)(close - p - 1), &storage);
 		if (expr->error) {
 			quorlin_out_bytes(out, p, (size_t)(close + 1 - p));
 			set_expression(state);

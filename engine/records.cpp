@@ -20,10 +20,17 @@ constexpr op_row op_rows[] = {
 
 } // namespace
 
-quorlin_expr *quorlin_expr_create(char op)
+quorlin_expr *quorlin_expr_create(quorlin_expr *expr, char op)
 {
-	quorlin_expr *expr = (quorlin_expr *)ecalloc(1, sizeof(quorlin_expr));
+	/* The slots are left as they are: quorlin_var_create clears each one
+	 * as it hands it out. */
+	expr->op = 0;
+	expr->first = 0;
 	expr->sep = ',';
+	expr->ifemp = 0;
+	expr->allow = 0;
+	expr->named = 0;
+	expr->error = 0;
 	for (const op_row &row : op_rows) {
 		if (row.op == op) {
 			expr->op = row.op;
@@ -36,26 +43,33 @@ quorlin_expr *quorlin_expr_create(char op)
 		}
 	}
 	expr->vars = quorlin_var_list_create();
+	expr->slots_used = 0;
 	return expr;
 }
 
 void quorlin_expr_free(quorlin_expr *expr)
 {
 	quorlin_var_list_free(&expr->vars);
-	efree(expr);
 }
 
-quorlin_var *quorlin_var_create()
+quorlin_var *quorlin_var_create(quorlin_expr *expr)
 {
-	return (quorlin_var *)ecalloc(1, sizeof(quorlin_var));
+	quorlin_var *var;
+	if (expr->slots_used < QUORLIN_VAR_SLOTS) {
+		var = &expr->slots[expr->slots_used++];
+		memset(var, 0, sizeof(*var));
+	} else {
+		var = (quorlin_var *)ecalloc(1, sizeof(quorlin_var));
+		var->spilled = 1;
+	}
+	return var;
 }
 
 void quorlin_var_free(quorlin_var *var)
 {
-	if (var->name) {
-		efree(var->name);
+	if (var->spilled) {
+		efree(var);
 	}
-	efree(var);
 }
 
 quorlin_var_list quorlin_var_list_create()

@@ -1,0 +1,149 @@
+/* Runs of passing bytes found a block at a time: SSE2 (the x86-64 baseline)
+ * or AVX2 when the CPU has it, and a scalar loop elsewhere. */
+#include "encode_simd.h"
+#include "encode_tables.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+
+namespace {
+
+/* Byte-wise unsigned range test lo <= c <= hi through a signed compare:
+ * c - lo + 0x80 is below hi - lo + 1 - 0x80 exactly when c is in range. */
+inline __m128i in_range16(__m128i c, int lo, int hi)
+{
+	__m128i shifted = _mm_add_epi8(c, _mm_set1_epi8((char)(0x80 - lo)));
+	return _mm_cmplt_epi8(shifted, _mm_set1_epi8((char)(hi - lo + 1 - 0x80)));
+}
+
+inline __m128i eq16(__m128i c, int b)
+{
+	return _mm_cmpeq_epi8(c, _mm_set1_epi8((char)b));
+}
+
+/* Unreserved: letters (case folded), "-" "." and digits (0x2D..0x39 less
+ * "/"), "_" and "~". */
+inline __m128i pass_u16(__m128i c)
+{
+	__m128i letter = in_range16(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z');
+	__m128i digitish = _mm_andnot_si128(eq16(c, '/'), in_range16(c, '-', '9'));
+	__m128i other = _mm_or_si128(eq16(c, '_'), eq16(c, '~'));
+	return _mm_or_si128(_mm_or_si128(letter, digitish), other);
+}
+
+/* Unreserved and reserved: 0x21..0x7A less " % < > \ ^ `, and "~". Setting
+ * bit 1 folds "<" onto ">" and "\" onto "^". */
+inline __m128i pass_ur16(__m128i c)
+{
+	__m128i c2 = _mm_or_si128(c, _mm_set1_epi8(0x02));
+	__m128i bad = _mm_or_si128(_mm_or_si128(eq16(c2, '>'), eq16(c2, '^')),
+	                           _mm_or_si128(_mm_or_si128(eq16(c, '"'), eq16(c, '%')), eq16(c, '`')));
+	__m128i good = _mm_andnot_si128(bad, in_range16(c, 0x21, 0x7A));
+	return _mm_or_si128(good, eq16(c, '~'));
+}
+
+template <bool UR>
+size_t pass_run_sse2_set(char *w, const unsigned char *p, size_t n, size_t i)
+{
+	for (; i + 16 <= n; i += 16) {
+		__m128i c = _mm_loadu_si128((const __m128i *)(p + i));
+		_mm_storeu_si128((__m128i *)(w + i), c);
+		unsigned stop = ~(unsigned)_mm_movemask_epi8(UR ? pass_ur16(c) : pass_u16(c)) & 0xFFFFu;
+		if (stop) {
+			return i + (size_t)__builtin_ctz(stop);
+		}
+	}
+	return i;
+}
+
+size_t pass_run_sse2(char *w, const unsigned char *p, size_t n, quorlin_set set)
+{
+	return set == QUORLIN_SET_UR ? pass_run_sse2_set<true>(w, p, n, 0)
+	                             : pass_run_sse2_set<false>(w, p, n, 0);
+}
+
+/* The same tests on 32-byte blocks. */
+#define QUORLIN_AVX2 __attribute__((target("avx2")))
+
+QUORLIN_AVX2 inline __m256i in_range32(__m256i c, int lo, int hi)
+{
+	__m256i shifted = _mm256_add_epi8(c, _mm256_set1_epi8((char)(0x80 - lo)));
+	return _mm256_cmpgt_epi8(_mm256_set1_epi8((char)(hi - lo + 1 - 0x80)), shifted);
+}
+
+QUORLIN_AVX2 inline __m256i eq32(__m256i c, int b)
+{
+	return _mm256_cmpeq_epi8(c, _mm256_set1_epi8((char)b));
+}
+
+QUORLIN_AVX2 inline __m256i pass_u32(__m256i c)
+{
+	__m256i letter = in_range32(_mm256_or_si256(c, _mm256_set1_epi8(0x20)), 'a', 'z');
+	__m256i digitish = _mm256_andnot_si256(eq32(c, '/'), in_range32(c, '-', '9'));
+	__m256i other = _mm256_or_si256(eq32(c, '_'), eq32(c, '~'));
+	return _mm256_or_si256(_mm256_or_si256(letter, digitish), other);
+}
+
+QUORLIN_AVX2 inline __m256i pass_ur32(__m256i c)
+{
+	__m256i c2 = _mm256_or_si256(c, _mm256_set1_epi8(0x02));
+	__m256i bad = _mm256_or_si256(
+		_mm256_or_si256(eq32(c2, '>'), eq32(c2, '^')),
+		_mm256_or_si256(_mm256_or_si256(eq32(c, '"'), eq32(c, '%')), eq32(c, '`')));
+	__m256i good = _mm256_andnot_si256(bad, in_range32(c, 0x21, 0x7A));
+	return _mm256_or_si256(good, eq32(c, '~'));
+}
+
+template <bool UR>
+QUORLIN_AVX2 size_t pass_run_avx2_set(char *w, const unsigned char *p, size_t n)
+{
+	size_t i = 0;
+	for (; i + 32 <= n; i += 32) {
+		__m256i c = _mm256_loadu_si256((const __m256i *)(p + i));
+		_mm256_storeu_si256((__m256i *)(w + i), c);
+		unsigned stop = ~(unsigned)_mm256_movemask_epi8(UR ? pass_ur32(c) : pass_u32(c));
+		if (stop) {
+			return i + (size_t)__builtin_ctz(stop);
+		}
+	}
+	/* A last half block. */
+	return pass_run_sse2_set<UR>(w, p, n, i);
+}
+
+QUORLIN_AVX2 size_t pass_run_avx2(char *w, const unsigned char *p, size_t n, quorlin_set set)
+{
+	return set == QUORLIN_SET_UR ? pass_run_avx2_set<true>(w, p, n)
+	                             : pass_run_avx2_set<false>(w, p, n);
+}
+
+using pass_run_fn = size_t (*)(char *, const unsigned char *, size_t, quorlin_set);
+
+pass_run_fn pick_pass_run()
+{
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("avx2") ? pass_run_avx2 : pass_run_sse2;
+}
+
+} // namespace
+
+size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set)
+{
+	static const pass_run_fn run = pick_pass_run();
+	return run(w, p, n, set);
+}
+
+#else
+
+/* Portable path: the encoder's own table, one byte at a time. */
+size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set)
+{
+	const quorlin_byte_code *row = quorlin_tables.code[set];
+	size_t i = 0;
+	while (i < n && row[p[i]].len == 1) {
+		w[i] = (char)p[i];
+		i++;
+	}
+	return i;
+}
+
+#endif
