@@ -2,7 +2,7 @@
  * bytes go through the vector scan; mixed text goes through a branch-free
  * table loop that writes every byte's code with one 4-byte copy. */
 #include "encode.h"
-#include "encode_simd.h"
+#include "scan_simd.h"
 #include "encode_tables.h"
 #include "out_buffer.h"
 
@@ -158,6 +158,11 @@ void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorl
 {
 	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
+	size_t n = (size_t)(e - p);
+	if (n < scan_min && quorlin_short_passes(p, n, set)) {
+		quorlin_out_bytes(out, text, n);
+		return;
+	}
 	encode_reserved(out, p, e, e, quorlin_tables.code[set], set);
 }
 

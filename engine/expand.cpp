@@ -16,9 +16,15 @@ inline quorlin_set value_set(const quorlin_expr *expr)
 	return (expr->op == '+' || expr->op == '#') ? QUORLIN_SET_UR : QUORLIN_SET_U;
 }
 
+/* A name is made of unreserved bytes and percent triplets; only the "%" of
+ * a triplet needs encoding. */
 inline void encode_name(smart_str *out, const quorlin_var *var)
 {
-	quorlin_encode_all(out, var->name, var->name + var->name_len, QUORLIN_SET_U);
+	if (var->escaped) {
+		quorlin_encode_all(out, var->name, var->name + var->name_len, QUORLIN_SET_U);
+	} else {
+		quorlin_out_bytes(out, var->name, var->name_len);
+	}
 }
 
 /* "=" before a non-empty value, the operator's ifemp before an empty one. */
@@ -183,7 +189,11 @@ rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *v
 		encode_name(out, var);
 		name_value_joint(out, expr, sf.len);
 	}
-	quorlin_encode(out, sf.p, sf.p + sf.len, n, value_set(expr));
+	if (n == sf.len) {
+		quorlin_encode_all(out, sf.p, sf.p + sf.len, value_set(expr));
+	} else {
+		quorlin_encode(out, sf.p, sf.p + sf.len, n, value_set(expr));
+	}
 	quorlin_string_form_release(&sf);
 	return rendered::defined;
 }

@@ -70,7 +70,8 @@ static inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
 }
 
 /* Hands the text over as a zero-terminated string. The spare room is given
- * back only when it is large: shrinking a small block costs a copy. */
+ * back only when it is large, absolutely and relatively: shrinking a small
+ * block costs a copy. */
 static inline zend_string *quorlin_out_extract(smart_str *out)
 {
 	if (!out->s) {
@@ -79,7 +80,7 @@ static inline zend_string *quorlin_out_extract(smart_str *out)
 	zend_string *s = out->s;
 	size_t len = ZSTR_LEN(s);
 	size_t spare = out->a - len;
-	if (spare > 64 && spare > len / 8) {
+	if (spare > 256 && spare > len / 4) {
 		s = (zend_string *)erealloc(s, _ZSTR_STRUCT_SIZE(len));
 	}
 	ZSTR_VAL(s)[len] = '\0';

@@ -13,10 +13,28 @@ inline bool is_hex(unsigned char c)
 	return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-inline bool is_name_char(unsigned char c)
-{
-	return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
-}
+/* Roles of the bytes of an expression body. */
+enum : unsigned char { NAME_BYTE, PERCENT, EXPLODE, PREFIX, END_VAR, INVALID };
+
+struct body_classes {
+	unsigned char cls[256];
+
+	constexpr body_classes() : cls{}
+	{
+		for (int b = 0; b < 256; b++) {
+			bool name = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
+			            || b == '_' || b == '.';
+			cls[b] = name ? NAME_BYTE : INVALID;
+		}
+		cls[(unsigned char)'%'] = PERCENT;
+		cls[(unsigned char)'*'] = EXPLODE;
+		cls[(unsigned char)':'] = PREFIX;
+		cls[(unsigned char)','] = END_VAR;
+		cls[(unsigned char)'}'] = END_VAR;
+	}
+};
+
+constexpr body_classes body_class;
 
 inline bool is_operator(unsigned char c)
 {
@@ -61,70 +79,78 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 	 * stops at it at the latest. */
 	while (i <= n) {
 		unsigned char c = body[i];
-		if (c == '%') {
-			if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
-				i += 3;
-			} else {
-				expr->error = 1;
+		switch (body_class.cls[c]) {
+			case NAME_BYTE:
 				i += 1;
-			}
-		} else if (c == '*') {
-			if (ends_var(body[i + 1])) {
-				var->explode = 1;
-			} else {
-				expr->error = 1;
-			}
-			i += 1;
-		} else if (c == ':') {
-			if (body[i + 1] < '1' || body[i + 1] > '9') {
-				expr->error = 1;
-				i += 2;
-				continue;
-			}
-			size_t digits_start = i + 1;
-			size_t j = digits_start;
-			while (is_digit(body[j])) {
-				j++;
-			}
-			if (!ends_var(body[j])) {
-				expr->error = 1;
-				i = j + 1;
-				continue;
-			}
-			size_t digits = j - digits_start;
-			if (digits >= 5) {
-				expr->error = 1;
-			} else {
-				int length = 0;
-				for (size_t k = digits_start; k < j; k++) {
-					length = length * 10 + (body[k] - '0');
+				break;
+			case PERCENT:
+				if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
+					var->escaped = 1;
+					i += 3;
+				} else {
+					expr->error = 1;
+					i += 1;
 				}
-				var->length = length;
+				break;
+			case EXPLODE:
+				if (ends_var(body[i + 1])) {
+					var->explode = 1;
+				} else {
+					expr->error = 1;
+				}
+				i += 1;
+				break;
+			case PREFIX: {
+				if (body[i + 1] < '1' || body[i + 1] > '9') {
+					expr->error = 1;
+					i += 2;
+					break;
+				}
+				size_t digits_start = i + 1;
+				size_t j = digits_start;
+				while (is_digit(body[j])) {
+					j++;
+				}
+				if (!ends_var(body[j])) {
+					expr->error = 1;
+					i = j + 1;
+					break;
+				}
+				size_t digits = j - digits_start;
+				if (digits >= 5) {
+					expr->error = 1;
+				} else {
+					int length = 0;
+					for (size_t k = digits_start; k < j; k++) {
+						length = length * 10 + (body[k] - '0');
+					}
+					var->length = length;
+				}
+				i = j;
+				break;
 			}
-			i = j;
-		} else if (ends_var(c)) {
-			size_t name_len = i - name_start;
-			if (var->explode) {
-				name_len -= 1;
-			} else if (var->length) {
-				name_len -= digit_count(var->length) + 1;
-			}
-			var->name = (const char *)body + name_start;
-			var->name_len = name_len;
-			quorlin_var_list_append(expr, var);
-			if (c == ',') {
+			case END_VAR: {
+				size_t name_len = i - name_start;
+				if (var->explode) {
+					name_len -= 1;
+				} else if (var->length) {
+					name_len -= digit_count(var->length) + 1;
+				}
+				var->name = (const char *)body + name_start;
+				var->name_len = name_len;
+				quorlin_var_list_append(expr, var);
+				if (c == '}') {
+					return expr;
+				}
 				var = quorlin_var_create(expr);
 				name_start = i + 1;
 				i += 1;
-			} else {
-				var = nullptr;
 				break;
 			}
-		} else {
-			if (!is_name_char(c)) {
+			default:
 				expr->error = 1;
-			}
-			i += 1;
+				i += 1;
+				break;
 		}
 	}
 

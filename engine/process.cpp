@@ -5,21 +5,13 @@
 #include "expand.h"
 #include "out_buffer.h"
 #include "parse.h"
+#include "scan_simd.h"
 
 namespace {
 
 inline bool is_hex(unsigned char c)
 {
 	return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-/* First "{" or "}" in [p, end), or end. */
-inline const char *find_brace(const char *p, const char *end)
-{
-	while (p < end && *p != '{' && *p != '}') {
-		p++;
-	}
-	return p;
 }
 
 inline void set_syntax(int *state)
@@ -48,15 +40,18 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 	GC_TRY_ADDREF(variables);
 	quorlin_status status = QUORLIN_OK;
 
-	/* Room for the template itself; expansions grow it as they need. */
-	quorlin_out_reserve(out, len + 16);
+	/* One allocation for most calls: room for the template encoded three
+	 * bytes a byte, which covers short values too; long values grow it. */
+	quorlin_out_reserve(out, 3 * len + 64);
 
 	while (p < end) {
 		/* Literal text up to the next byte the processor handles itself;
 		 * no UTF-8 sequence holds one of those bytes. */
-		p = quorlin_encode_literal(out, p, end);
-		if (p == end) {
-			break;
+		if (*p != '{' && *p != '}' && *p != '%') {
+			p = quorlin_encode_literal(out, p, end);
+			if (p == end) {
+				break;
+			}
 		}
 
 		if (*p == '%') {
@@ -79,7 +74,7 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 		}
 
 		/* "{": find where the expression ends. */
-		const char *close = find_brace(p + 1, end);
+		const char *close = quorlin_find_brace(p + 1, end);
 		if (close == end) {
 			quorlin_out_bytes(out, p, (size_t)(end - p));
 			set_syntax(state);

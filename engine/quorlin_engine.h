@@ -30,6 +30,7 @@ struct quorlin_var {
 	size_t name_len;
 	int length;         /* prefix length 1..9999, 0 for none */
 	int explode;
+	int escaped;        /* the name holds a percent triplet */
 	int spilled;        /* allocated beyond the record's own slots */
 };
 

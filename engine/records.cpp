@@ -8,7 +8,9 @@ struct op_row {
 	int allow, named;
 };
 
+/* Row 0 is an expression without operator. */
 constexpr op_row op_rows[] = {
+	{0, 0, ',', 0, 0, 0},
 	{'+', 0, ',', 0, 1, 0},
 	{'#', '#', ',', 0, 1, 0},
 	{'.', '.', '.', 0, 0, 0},
@@ -18,30 +20,34 @@ constexpr op_row op_rows[] = {
 	{'&', '&', '&', '=', 0, 1},
 };
 
+inline int row_of(char op)
+{
+	switch (op) {
+		case '+': return 1;
+		case '#': return 2;
+		case '.': return 3;
+		case '/': return 4;
+		case ';': return 5;
+		case '?': return 6;
+		case '&': return 7;
+		default: return 0;
+	}
+}
+
 } // namespace
 
 quorlin_expr *quorlin_expr_create(quorlin_expr *expr, char op)
 {
 	/* The slots are left as they are: quorlin_var_create clears each one
 	 * as it hands it out. */
-	expr->op = 0;
-	expr->first = 0;
-	expr->sep = ',';
-	expr->ifemp = 0;
-	expr->allow = 0;
-	expr->named = 0;
+	const op_row &row = op_rows[row_of(op)];
+	expr->op = row.op;
+	expr->first = row.first;
+	expr->sep = row.sep;
+	expr->ifemp = row.ifemp;
+	expr->allow = row.allow;
+	expr->named = row.named;
 	expr->error = 0;
-	for (const op_row &row : op_rows) {
-		if (row.op == op) {
-			expr->op = row.op;
-			expr->first = row.first;
-			expr->sep = row.sep;
-			expr->ifemp = row.ifemp;
-			expr->allow = row.allow;
-			expr->named = row.named;
-			break;
-		}
-	}
 	expr->vars = quorlin_var_list_create();
 	expr->slots_used = 0;
 	return expr;

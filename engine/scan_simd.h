@@ -1,6 +1,7 @@
-/* Vector scan for runs of bytes that pass a character set unchanged. */
-#ifndef QUORLIN_ENCODE_SIMD_H
-#define QUORLIN_ENCODE_SIMD_H
+/* Vector scans of text: runs of bytes that pass a character set unchanged,
+ * short values that pass whole, and the next brace of a template. */
+#ifndef QUORLIN_SCAN_SIMD_H
+#define QUORLIN_SCAN_SIMD_H
 
 #include "encode.h"
 
@@ -11,5 +12,12 @@
  * byte that does not pass is still stored whole, so `w` needs room for n
  * bytes. */
 size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set);
+
+/* Whether every byte of [p, p + n), n < 16, passes `set`. Reads only those
+ * bytes (two overlapping loads). */
+bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set);
+
+/* First "{" or "}" in [p, end), or end. */
+const char *quorlin_find_brace(const char *p, const char *end);
 
 #endif

@@ -1,6 +1,6 @@
-/* Runs of passing bytes found a block at a time: SSE2 (the x86-64 baseline)
- * or AVX2 when the CPU has it, and a scalar loop elsewhere. */
-#include "encode_simd.h"
+/* Scans a block at a time: SSE2 (the x86-64 baseline), AVX2 for runs when
+ * the CPU has it, and scalar loops elsewhere. */
+#include "scan_simd.h"
 #include "encode_tables.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -106,7 +106,10 @@ QUORLIN_AVX2 size_t pass_run_avx2_set(char *w, const unsigned char *p, size_t n)
 			return i + (size_t)__builtin_ctz(stop);
 		}
 	}
-	/* A last half block. */
+	/* The SSE2 code that takes the last half block is not VEX-encoded:
+	 * clear the upper halves first, or every SSE instruction after this
+	 * pays for the transition. */
+	_mm256_zeroupper();
 	return pass_run_sse2_set<UR>(w, p, n, i);
 }
 
@@ -118,18 +121,69 @@ QUORLIN_AVX2 size_t pass_run_avx2(char *w, const unsigned char *p, size_t n, quo
 
 using pass_run_fn = size_t (*)(char *, const unsigned char *, size_t, quorlin_set);
 
-pass_run_fn pick_pass_run()
+pass_run_fn pick_wide_pass_run()
 {
 	__builtin_cpu_init();
 	return __builtin_cpu_supports("avx2") ? pass_run_avx2 : pass_run_sse2;
 }
 
+/* Below this many bytes the wide path's set-up and the first use of the
+ * upper register halves cost more than it saves. */
+constexpr size_t wide_min = 256;
+
 } // namespace
 
 size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set)
 {
-	static const pass_run_fn run = pick_pass_run();
-	return run(w, p, n, set);
+	if (n < wide_min) {
+		return pass_run_sse2(w, p, n, set);
+	}
+	static const pass_run_fn wide = pick_wide_pass_run();
+	return wide(w, p, n, set);
+}
+
+bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
+{
+	__m128i c;
+	if (n >= 8) {
+		uint64_t lo, hi;
+		memcpy(&lo, p, 8);
+		memcpy(&hi, p + n - 8, 8);
+		c = _mm_set_epi64x((long long)hi, (long long)lo);
+	} else if (n >= 4) {
+		uint32_t lo, hi;
+		memcpy(&lo, p, 4);
+		memcpy(&hi, p + n - 4, 4);
+		c = _mm_set_epi32((int)hi, (int)lo, (int)hi, (int)lo);
+	} else {
+		const quorlin_byte_code *row = quorlin_tables.code[set];
+		for (size_t i = 0; i < n; i++) {
+			if (row[p[i]].len != 1) {
+				return false;
+			}
+		}
+		return true;
+	}
+	int pass = _mm_movemask_epi8(set == QUORLIN_SET_UR ? pass_ur16(c) : pass_u16(c));
+	return pass == 0xFFFF;
+}
+
+const char *quorlin_find_brace(const char *p, const char *end)
+{
+	const __m128i open = _mm_set1_epi8('{');
+	const __m128i close = _mm_set1_epi8('}');
+	for (; end - p >= 16; p += 16) {
+		__m128i c = _mm_loadu_si128((const __m128i *)p);
+		unsigned hit = (unsigned)_mm_movemask_epi8(
+			_mm_or_si128(_mm_cmpeq_epi8(c, open), _mm_cmpeq_epi8(c, close)));
+		if (hit) {
+			return p + __builtin_ctz(hit);
+		}
+	}
+	while (p < end && *p != '{' && *p != '}') {
+		p++;
+	}
+	return p;
 }
 
 #else
@@ -144,6 +198,25 @@ size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set s
 		i++;
 	}
 	return i;
+}
+
+bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
+{
+	const quorlin_byte_code *row = quorlin_tables.code[set];
+	for (size_t i = 0; i < n; i++) {
+		if (row[p[i]].len != 1) {
+			return false;
+		}
+	}
+	return true;
+}
+
+const char *quorlin_find_brace(const char *p, const char *end)
+{
+	while (p < end && *p != '{' && *p != '}') {
+		p++;
+	}
+	return p;
 }
 
 #endif
