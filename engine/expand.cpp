@@ -4,6 +4,7 @@
 #include "expand.h"
 #include "encode.h"
 #include "out_buffer.h"
+#include "lookup.h"
 #include "string_form.h"
 
 namespace {
@@ -201,7 +202,7 @@ rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *v
 rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, HashTable *variables,
                     smart_str *out)
 {
-	zval *value = zend_symtable_str_find(variables, var->name, var->name_len);
+	zval *value = quorlin_lookup(variables, var->name, var->name_len);
 	if (!value) {
 		return rendered::undefined;
 	}

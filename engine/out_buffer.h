@@ -60,13 +60,37 @@ static inline void quorlin_out_byte(smart_str *out, char c)
 	quorlin_out_commit(out, w);
 }
 
+/* Copies n <= 16 bytes with two overlapping moves instead of a call. */
+static inline void quorlin_copy_short(char *w, const char *p, size_t n)
+{
+	if (n >= 8) {
+		uint64_t a, b;
+		memcpy(&a, p, 8);
+		memcpy(&b, p + n - 8, 8);
+		memcpy(w, &a, 8);
+		memcpy(w + n - 8, &b, 8);
+	} else if (n >= 4) {
+		uint32_t a, b;
+		memcpy(&a, p, 4);
+		memcpy(&b, p + n - 4, 4);
+		memcpy(w, &a, 4);
+		memcpy(w + n - 4, &b, 4);
+	} else {
+		for (size_t i = 0; i < n; i++) {
+			w[i] = p[i];
+		}
+	}
+}
+
 static inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
 {
-	if (n) {
-		char *w = quorlin_out_reserve(out, n);
+	char *w = quorlin_out_reserve(out, n);
+	if (n <= 16) {
+		quorlin_copy_short(w, p, n);
+	} else {
 		memcpy(w, p, n);
-		quorlin_out_commit(out, w + n);
 	}
+	quorlin_out_commit(out, w + n);
 }
 
 /* Hands the text over as a zero-terminated string. The spare room is given

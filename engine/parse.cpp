@@ -78,6 +78,11 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 	/* body[n] is "}", so every look-ahead below from a position before n
 	 * stops at it at the latest. */
 	while (i <= n) {
+		/* Names are most of a body: pass over them in a tight loop. The
+		 * "}" at body[n] ends it at the latest. */
+		while (body_class.cls[body[i]] == NAME_BYTE) {
+			i++;
+		}
 		unsigned char c = body[i];
 		switch (body_class.cls[c]) {
 			case NAME_BYTE:
