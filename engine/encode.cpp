@@ -171,6 +171,16 @@ const char *quorlin_encode_literal(smart_str *out, const char *text, const char 
 	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
 	const quorlin_byte_code *row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
+	if (e - p >= (ptrdiff_t)scan_min) {
+		/* Most literals are a short run that ends at a brace: one block. */
+		char *w = quorlin_out_reserve(out, scan_min);
+		size_t run = quorlin_pass_run(w, p, scan_min, QUORLIN_SET_UR);
+		quorlin_out_commit(out, w + run);
+		p += run;
+		if (run < scan_min && (*p == '{' || *p == '}' || *p == '%')) {
+			return (const char *)p;
+		}
+	}
 	while (p < e) {
 		const uchar *stop = (size_t)(e - p) > literal_chunk ? p + literal_chunk : e;
 		p = encode_reserved(out, p, stop, e, row, QUORLIN_SET_UR);

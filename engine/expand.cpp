@@ -199,10 +199,9 @@ rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *v
 	return rendered::defined;
 }
 
-rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, HashTable *variables,
-                    smart_str *out)
+/* Renders one variable whose table entry is `value` (null when absent). */
+rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
 {
-	zval *value = quorlin_lookup(variables, var->name, var->name_len);
 	if (!value) {
 		return rendered::undefined;
 	}
@@ -224,8 +223,9 @@ rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, HashTable 
 quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out)
 {
 	bool any_defined = false;
+	const quorlin_var *var = expr->vars.first;
 
-	for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
+	for (; var; var = var->next) {
 		size_t mark = quorlin_out_len(out);
 		/* The first character or the separator goes ahead tentatively and
 		 * is rolled back with the rest if the variable is undefined. */
@@ -236,7 +236,8 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 		} else {
 			quorlin_out_byte(out, expr->sep);
 		}
-		switch (expand_var(expr, var, variables, out)) {
+		zval *value = quorlin_lookup(variables, var->name, var->name_len);
+		switch (expand_var(expr, var, value, out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;
 			case rendered::undefined:

@@ -7,8 +7,31 @@
 
 #include "quorlin_engine.h"
 
+/* Compares n bytes with overlapping word loads, reading nothing outside
+ * either range. */
 static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
 {
+	if (n >= 8) {
+		uint64_t x, y;
+		for (size_t i = 0; i + 8 < n; i += 8) {
+			memcpy(&x, a + i, 8);
+			memcpy(&y, b + i, 8);
+			if (x != y) {
+				return false;
+			}
+		}
+		memcpy(&x, a + n - 8, 8);
+		memcpy(&y, b + n - 8, 8);
+		return x == y;
+	}
+	if (n >= 4) {
+		uint32_t x1, y1, x2, y2;
+		memcpy(&x1, a, 4);
+		memcpy(&y1, b, 4);
+		memcpy(&x2, a + n - 4, 4);
+		memcpy(&y2, b + n - 4, 4);
+		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+	}
 	for (size_t i = 0; i < n; i++) {
 		if (a[i] != b[i]) {
 			return false;

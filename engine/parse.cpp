@@ -84,78 +84,70 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 			i++;
 		}
 		unsigned char c = body[i];
-		switch (body_class.cls[c]) {
-			case NAME_BYTE:
-				i += 1;
-				break;
-			case PERCENT:
-				if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
-					var->escaped = 1;
-					i += 3;
-				} else {
-					expr->error = 1;
-					i += 1;
-				}
-				break;
-			case EXPLODE:
-				if (ends_var(body[i + 1])) {
-					var->explode = 1;
-				} else {
-					expr->error = 1;
-				}
-				i += 1;
-				break;
-			case PREFIX: {
-				if (body[i + 1] < '1' || body[i + 1] > '9') {
-					expr->error = 1;
-					i += 2;
-					break;
-				}
-				size_t digits_start = i + 1;
-				size_t j = digits_start;
-				while (is_digit(body[j])) {
-					j++;
-				}
-				if (!ends_var(body[j])) {
-					expr->error = 1;
-					i = j + 1;
-					break;
-				}
-				size_t digits = j - digits_start;
-				if (digits >= 5) {
-					expr->error = 1;
-				} else {
-					int length = 0;
-					for (size_t k = digits_start; k < j; k++) {
-						length = length * 10 + (body[k] - '0');
-					}
-					var->length = length;
-				}
-				i = j;
-				break;
+		unsigned char role = body_class.cls[c];
+		/* Tests in order of frequency; a chain of compares predicts better
+		 * than a jump table. */
+		if (role == END_VAR) {
+			size_t name_len = i - name_start;
+			if (var->explode) {
+				name_len -= 1;
+			} else if (var->length) {
+				name_len -= digit_count(var->length) + 1;
 			}
-			case END_VAR: {
-				size_t name_len = i - name_start;
-				if (var->explode) {
-					name_len -= 1;
-				} else if (var->length) {
-					name_len -= digit_count(var->length) + 1;
-				}
-				var->name = (const char *)body + name_start;
-				var->name_len = name_len;
-				quorlin_var_list_append(expr, var);
-				if (c == '}') {
-					return expr;
-				}
-				var = quorlin_var_create(expr);
-				name_start = i + 1;
-				i += 1;
-				break;
+			var->name = (const char *)body + name_start;
+			var->name_len = name_len;
+			quorlin_var_list_append(expr, var);
+			if (c == '}') {
+				return expr;
 			}
-			default:
+			var = quorlin_var_create(expr);
+			name_start = i + 1;
+			i += 1;
+		} else if (role == EXPLODE) {
+			if (ends_var(body[i + 1])) {
+				var->explode = 1;
+			} else {
+				expr->error = 1;
+			}
+			i += 1;
+		} else if (role == PREFIX) {
+			if (body[i + 1] < '1' || body[i + 1] > '9') {
+				expr->error = 1;
+				i += 2;
+				continue;
+			}
+			size_t digits_start = i + 1;
+			size_t j = digits_start;
+			while (is_digit(body[j])) {
+				j++;
+			}
+			if (!ends_var(body[j])) {
+				expr->error = 1;
+				i = j + 1;
+				continue;
+			}
+			size_t digits = j - digits_start;
+			if (digits >= 5) {
+				expr->error = 1;
+			} else {
+				int length = 0;
+				for (size_t k = digits_start; k < j; k++) {
+					length = length * 10 + (body[k] - '0');
+				}
+				var->length = length;
+			}
+			i = j;
+		} else if (role == PERCENT) {
+			if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
+				var->escaped = 1;
+				i += 3;
+			} else {
 				expr->error = 1;
 				i += 1;
-				break;
+			}
+		} else {
+			expr->error = 1;
+			i += 1;
 		}
 	}
 

@@ -74,7 +74,7 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 		}
 
 		/* "{": find where the expression ends. */
-		const char *close = quorlin_find_brace(p + 1, end);
+		const char *close = quorlin_find_brace(template_, p + 1, end);
 		if (close == end) {
 			quorlin_out_bytes(out, p, (size_t)(end - p));
 			set_syntax(state);

@@ -53,7 +53,7 @@ struct quorlin_expr {
 	int named;   /* variables are written as name=value */
 	int error;   /* the expression is malformed */
 	quorlin_var_list vars;
-	int slots_used;
+	int created; /* specifications handed out; beyond the slots they spill */
 	quorlin_var slots[QUORLIN_VAR_SLOTS];
 };
 

@@ -49,22 +49,27 @@ quorlin_expr *quorlin_expr_create(quorlin_expr *expr, char op)
 	expr->named = row.named;
 	expr->error = 0;
 	expr->vars = quorlin_var_list_create();
-	expr->slots_used = 0;
+	expr->created = 0;
 	return expr;
 }
 
 void quorlin_expr_free(quorlin_expr *expr)
 {
-	quorlin_var_list_free(&expr->vars);
+	/* Specifications in the slots need no release: walk the list only when
+	 * some spilled. */
+	if (expr->created > QUORLIN_VAR_SLOTS) {
+		quorlin_var_list_free(&expr->vars);
+	}
 }
 
 quorlin_var *quorlin_var_create(quorlin_expr *expr)
 {
 	quorlin_var *var;
-	if (expr->slots_used < QUORLIN_VAR_SLOTS) {
-		var = &expr->slots[expr->slots_used++];
+	if (expr->created < QUORLIN_VAR_SLOTS) {
+		var = &expr->slots[expr->created++];
 		memset(var, 0, sizeof(*var));
 	} else {
+		expr->created++;
 		var = (quorlin_var *)ecalloc(1, sizeof(quorlin_var));
 		var->spilled = 1;
 	}

@@ -168,17 +168,25 @@ bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
 	return pass == 0xFFFF;
 }
 
-const char *quorlin_find_brace(const char *p, const char *end)
+inline unsigned brace_mask(const char *p)
 {
-	const __m128i open = _mm_set1_epi8('{');
-	const __m128i close = _mm_set1_epi8('}');
+	__m128i c = _mm_loadu_si128((const __m128i *)p);
+	return (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('{')),
+	                                                _mm_cmpeq_epi8(c, _mm_set1_epi8('}'))));
+}
+
+const char *quorlin_find_brace(const char *begin, const char *p, const char *end)
+{
 	for (; end - p >= 16; p += 16) {
-		__m128i c = _mm_loadu_si128((const __m128i *)p);
-		unsigned hit = (unsigned)_mm_movemask_epi8(
-			_mm_or_si128(_mm_cmpeq_epi8(c, open), _mm_cmpeq_epi8(c, close)));
+		unsigned hit = brace_mask(p);
 		if (hit) {
 			return p + __builtin_ctz(hit);
 		}
+	}
+	if (p < end && end - begin >= 16) {
+		/* The block that ends at `end`, less the lanes before p. */
+		unsigned hit = brace_mask(end - 16) >> (16 - (end - p));
+		return hit ? p + __builtin_ctz(hit) : end;
 	}
 	while (p < end && *p != '{' && *p != '}') {
 		p++;
@@ -211,8 +219,9 @@ bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
 	return true;
 }
 
-const char *quorlin_find_brace(const char *p, const char *end)
+const char *quorlin_find_brace(const char *begin, const char *p, const char *end)
 {
+	(void)begin;
 	while (p < end && *p != '{' && *p != '}') {
 		p++;
 	}

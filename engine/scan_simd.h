@@ -17,7 +17,9 @@ size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set s
  * bytes (two overlapping loads). */
 bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set);
 
-/* First "{" or "}" in [p, end), or end. */
-const char *quorlin_find_brace(const char *p, const char *end);
+/* First "{" or "}" in [p, end), or end. `begin` is the start of the buffer
+ * that holds [p, end): a short tail is scanned with a block ending at end
+ * when the buffer is long enough. */
+const char *quorlin_find_brace(const char *begin, const char *p, const char *end);
 
 #endif
