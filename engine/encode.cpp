@@ -18,10 +18,11 @@ constexpr size_t slack = 16;
 /* Literal text is encoded in chunks so that the room reserved ahead stays
  * in proportion to the literal, not to the rest of the template. */
 constexpr size_t literal_chunk = 1024;
-/* Bytes of mixed text encoded by the table loop before the vector scan is
- * tried again; longer after the scan found nothing to copy. */
-constexpr size_t dense_window = 16;
-constexpr size_t dense_window_long = 64;
+/* Bytes encoded by the table loop before the vector scan is tried again:
+ * one after a run (text with sparse bytes to encode goes back to the scan
+ * at once), more after the scan found nothing to copy (dense text). */
+constexpr size_t dense_window = 1;
+constexpr size_t dense_window_long = 32;
 /* Values shorter than a vector block skip the scan. */
 constexpr size_t scan_min = 16;
 
