@@ -26,6 +26,8 @@ constexpr size_t dense_window_long = 32;
 /* Values shorter than a vector block skip the scan. */
 constexpr size_t scan_min = 16;
 
+const quorlin_byte_code *const literal_row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
+
 inline size_t room_for(size_t bytes)
 {
 	return 3 * bytes + slack;
@@ -105,7 +107,18 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 			size_t run = quorlin_pass_run(w, p, (size_t)(stop - p), set);
 			w += run;
 			p += run;
-			window = run ? dense_window : dense_window_long;
+			window = dense_window;
+			if (run == 0 && row != literal_row) {
+				/* Dense text: whole blocks of triplets while they last.
+				 * Not for literal text, whose braces and "%" stop it. */
+				size_t taken;
+				while ((size_t)(stop - p) >= scan_min
+				       && (taken = quorlin_triplet_block(w, p, set)) != 0) {
+					w += 3 * taken;
+					p += taken;
+				}
+				window = dense_window_long;
+			}
 		}
 		const uchar *dense_end = (size_t)(stop - p) > window ? p + window : stop;
 		while (p < dense_end) {

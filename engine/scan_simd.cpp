@@ -142,6 +142,131 @@ size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set s
 	return wide(w, p, n, set);
 }
 
+namespace {
+
+/* UTF-8 check of one block by three nibble lookups on each pair of adjacent
+ * bytes, after Keiser and Lemire; the rules are this encoder's: surrogates
+ * and code points above U+10FFFF pass, leads C0 C1 F8..FF and overlong
+ * three- and four-byte forms fail. Bits of the lookups: */
+enum : char {
+	TOO_SHORT = 1,   /* a lead or ASCII byte where a continuation is due */
+	TOO_LONG = 2,    /* a continuation after ASCII */
+	OVERLONG_3 = 4,  /* E0 80..9F */
+	LEAD_F8 = 8,     /* F8..FF before a continuation */
+	OVERLONG_2 = 32, /* C0 or C1 before a continuation */
+	OVERLONG_4 = 64, /* F0 80..8F */
+	TWO_CONTS = (char)128, /* a continuation after a continuation */
+	CARRY = TOO_SHORT | TOO_LONG | TWO_CONTS,
+};
+
+#define QUORLIN_SSSE3 __attribute__((target("ssse3")))
+
+QUORLIN_SSSE3 inline __m128i utf8_errors(__m128i c)
+{
+	const __m128i low_nibble = _mm_set1_epi8(0x0F);
+	const __m128i first_high = _mm_setr_epi8(
+		TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG,
+		TWO_CONTS, TWO_CONTS, TWO_CONTS, TWO_CONTS,
+		TOO_SHORT | OVERLONG_2, TOO_SHORT, TOO_SHORT | OVERLONG_3,
+		TOO_SHORT | OVERLONG_4 | LEAD_F8);
+	const __m128i first_low = _mm_setr_epi8(
+		CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4, CARRY | OVERLONG_2,
+		CARRY, CARRY, CARRY, CARRY, CARRY, CARRY,
+		CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8,
+		CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8);
+	const __m128i second_high = _mm_setr_epi8(
+		TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,
+		TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | OVERLONG_4 | LEAD_F8,
+		TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | LEAD_F8,
+		TOO_LONG | OVERLONG_2 | TWO_CONTS | LEAD_F8, TOO_LONG | OVERLONG_2 | TWO_CONTS | LEAD_F8,
+		TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT);
+
+	/* The block starts a character: what precedes it counts as ASCII. */
+	__m128i prev1 = _mm_slli_si128(c, 1);
+	__m128i prev2 = _mm_slli_si128(c, 2);
+	__m128i prev3 = _mm_slli_si128(c, 3);
+	__m128i special = _mm_and_si128(
+		_mm_and_si128(_mm_shuffle_epi8(first_high, _mm_and_si128(_mm_srli_epi16(prev1, 4), low_nibble)),
+		              _mm_shuffle_epi8(first_low, _mm_and_si128(prev1, low_nibble))),
+		_mm_shuffle_epi8(second_high, _mm_and_si128(_mm_srli_epi16(c, 4), low_nibble)));
+	/* Third and fourth bytes of a sequence are the continuations that
+	 * follow continuations. */
+	__m128i third = _mm_subs_epu8(prev2, _mm_set1_epi8((char)(0xE0 - 0x80)));
+	__m128i fourth = _mm_subs_epu8(prev3, _mm_set1_epi8((char)(0xF0 - 0x80)));
+	__m128i must23 = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8((char)0x80));
+	return _mm_xor_si128(special, must23);
+}
+
+/* "%XX" for each of the 16 bytes, 48 bytes in all. */
+QUORLIN_SSSE3 inline void put_triplets16(char *w, __m128i c)
+{
+	const __m128i hex = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
+	                                  'C', 'D', 'E', 'F');
+	const __m128i low_nibble = _mm_set1_epi8(0x0F);
+	__m128i hi = _mm_shuffle_epi8(hex, _mm_and_si128(_mm_srli_epi16(c, 4), low_nibble));
+	__m128i lo = _mm_shuffle_epi8(hex, _mm_and_si128(c, low_nibble));
+	__m128i pairs0 = _mm_unpacklo_epi8(hi, lo); /* H0 L0 .. H7 L7 */
+	__m128i pairs1 = _mm_unpackhi_epi8(hi, lo); /* H8 L8 .. H15 L15 */
+	const char z = (char)0x80, pc = '%';
+	__m128i out0 = _mm_or_si128(
+		_mm_shuffle_epi8(pairs0, _mm_setr_epi8(z, 0, 1, z, 2, 3, z, 4, 5, z, 6, 7, z, 8, 9, z)),
+		_mm_setr_epi8(pc, 0, 0, pc, 0, 0, pc, 0, 0, pc, 0, 0, pc, 0, 0, pc));
+	__m128i out1 = _mm_or_si128(
+		_mm_or_si128(
+			_mm_shuffle_epi8(pairs0, _mm_setr_epi8(10, 11, z, 12, 13, z, 14, 15, z, z, z, z, z, z, z, z)),
+			_mm_shuffle_epi8(pairs1, _mm_setr_epi8(z, z, z, z, z, z, z, z, z, 0, 1, z, 2, 3, z, 4))),
+		_mm_setr_epi8(0, 0, pc, 0, 0, pc, 0, 0, pc, 0, 0, pc, 0, 0, pc, 0));
+	__m128i out2 = _mm_or_si128(
+		_mm_shuffle_epi8(pairs1, _mm_setr_epi8(5, z, 6, 7, z, 8, 9, z, 10, 11, z, 12, 13, z, 14, 15)),
+		_mm_setr_epi8(0, pc, 0, 0, pc, 0, 0, pc, 0, 0, pc, 0, 0, pc, 0, 0));
+	_mm_storeu_si128((__m128i *)w, out0);
+	_mm_storeu_si128((__m128i *)(w + 16), out1);
+	_mm_storeu_si128((__m128i *)(w + 32), out2);
+}
+
+QUORLIN_SSSE3 size_t triplet_block_ssse3(char *w, const unsigned char *p, quorlin_set set)
+{
+	__m128i c = _mm_loadu_si128((const __m128i *)p);
+	__m128i pass = set == QUORLIN_SET_UR ? pass_ur16(c) : pass_u16(c);
+	__m128i bad = _mm_or_si128(pass, utf8_errors(c));
+	if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) {
+		return 0;
+	}
+	put_triplets16(w, c);
+	/* A sequence that the block's end cuts is left whole for later. */
+	if (p[15] >= 0xC0) {
+		return 15;
+	}
+	if (p[14] >= 0xE0) {
+		return 14;
+	}
+	if (p[13] >= 0xF0) {
+		return 13;
+	}
+	return 16;
+}
+
+size_t triplet_block_none(char *, const unsigned char *, quorlin_set)
+{
+	return 0;
+}
+
+using triplet_block_fn = size_t (*)(char *, const unsigned char *, quorlin_set);
+
+triplet_block_fn pick_triplet_block()
+{
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("ssse3") ? triplet_block_ssse3 : triplet_block_none;
+}
+
+} // namespace
+
+size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set)
+{
+	static const triplet_block_fn block = pick_triplet_block();
+	return block(w, p, set);
+}
+
 bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
 {
 	__m128i c;
@@ -195,6 +320,11 @@ const char *quorlin_find_brace(const char *begin, const char *p, const char *end
 }
 
 #else
+
+size_t quorlin_triplet_block(char *, const unsigned char *, quorlin_set)
+{
+	return 0; /* the table loop does it all */
+}
 
 /* Portable path: the encoder's own table, one byte at a time. */
 size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set)

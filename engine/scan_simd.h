@@ -13,6 +13,14 @@
  * bytes. */
 size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set);
 
+/* Encodes the 16-byte block at p as triplets when every byte of it leaves
+ * as one: no byte passes `set` and the non-ASCII bytes are valid UTF-8
+ * sequences (validated a block at a time; p starts a character). Writes 48
+ * bytes at w and returns how many input bytes it encoded: 13 to 16, a
+ * sequence cut by the block's end is left for the next call. Returns 0 when
+ * the block does not qualify or the CPU lacks SSSE3. */
+size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set);
+
 /* Whether every byte of [p, p + n), n < 16, passes `set`. Reads only those
  * bytes (two overlapping loads). */
 bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set);
