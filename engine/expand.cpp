@@ -62,6 +62,57 @@ inline bool has_text_key(HashTable *ht)
 	return false;
 }
 
+/* Large arrays have their output sized once: after the first entries the
+ * rest is projected from what they rendered per input byte. Growth by
+ * doubling would copy the text and fault fresh pages in several times. */
+struct entry_sizer {
+	static constexpr uint32_t sample = 64;
+	size_t start;      /* output length before the first entry */
+	size_t input_done; /* bytes of the string forms rendered so far */
+	uint32_t done;
+	uint32_t total;
+
+	entry_sizer(const smart_str *out, HashTable *ht)
+		: start(quorlin_out_len(out)), input_done(0), done(0), total(zend_hash_num_elements(ht))
+	{
+	}
+
+	/* Called before each entry, with the length of its string form. */
+	void before(smart_str *out, HashTable *ht, size_t input_len)
+	{
+		if (done++ == sample && total >= 2 * sample) {
+			project(out, ht);
+		}
+		input_done += input_len;
+	}
+
+	/* Input bytes of all entries, strings by their length and other kinds
+	 * by a typical width; one joiner counts as a byte of each. */
+	static size_t input_total(HashTable *ht)
+	{
+		size_t bytes = 0;
+		zval *zv;
+		ZEND_HASH_FOREACH_VAL(ht, zv) {
+			ZVAL_DEREF(zv);
+			bytes += (Z_TYPE_P(zv) == IS_STRING ? Z_STRLEN_P(zv) : 8) + 1;
+		} ZEND_HASH_FOREACH_END();
+		return bytes;
+	}
+
+	void project(smart_str *out, HashTable *ht)
+	{
+		size_t rendered = quorlin_out_len(out) - start;
+		size_t sampled = input_done + done - 1;
+		size_t all = input_total(ht);
+		if (sampled == 0 || all <= sampled) {
+			return;
+		}
+		double per_byte = (double)rendered / (double)sampled;
+		size_t rest = (size_t)(per_byte * (double)(all - sampled));
+		quorlin_out_reserve(out, rest + rest / 16 + 64);
+	}
+};
+
 /* Renders the entries of a list: elements joined, each optionally preceded by
  * the variable's name when exploded under a named operator. */
 bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
@@ -69,6 +120,7 @@ bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht
 	const char joiner = var->explode ? expr->sep : ',';
 	const bool with_name = var->explode && expr->named;
 	const quorlin_set set = value_set(expr);
+	entry_sizer sizer(out, ht);
 	bool later = false;
 	zval *zv;
 
@@ -81,6 +133,7 @@ bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
+		sizer.before(out, ht, sf.len);
 		if (later) {
 			quorlin_out_byte(out, joiner);
 		}
@@ -101,6 +154,7 @@ bool expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht,
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const quorlin_set set = value_set(expr);
+	entry_sizer sizer(out, ht);
 	bool later = false;
 	zend_ulong index;
 	zend_string *key;
@@ -115,6 +169,7 @@ bool expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht,
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
+		sizer.before(out, ht, sf.len);
 		if (later) {
 			quorlin_out_byte(out, joiner);
 		}

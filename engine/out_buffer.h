@@ -13,8 +13,8 @@ static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
 	size_t len = out->s ? ZSTR_LEN(out->s) : 0;
 	size_t cap = len + n;
-	if (cap < 2 * out->a) {
-		cap = 2 * out->a;
+	if (cap < 2 * out->a && n < out->a) {
+		cap = 2 * out->a; /* small requests double; a large one is taken as it is */
 	}
 	if (!out->s) {
 		out->s = zend_string_alloc(cap, 0);
