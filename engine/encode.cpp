@@ -120,7 +120,9 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 				window = dense_window_long;
 			}
 		}
-		const uchar *dense_end = (size_t)(stop - p) > window ? p + window : stop;
+		/* A tail too short for the scan is encoded in one go. */
+		size_t left = (size_t)(stop - p);
+		const uchar *dense_end = left >= scan_min && left > window ? p + window : stop;
 		while (p < dense_end) {
 			const quorlin_byte_code &code = row[*p];
 			if (UNEXPECTED(code.len == 0)) {
@@ -173,7 +175,7 @@ void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorl
 	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
 	size_t n = (size_t)(e - p);
-	if (n < scan_min && quorlin_short_passes(p, n, set)) {
+	if (n < 2 * scan_min && quorlin_short_passes(p, n, set)) {
 		quorlin_out_bytes(out, text, n);
 		return;
 	}

@@ -87,6 +87,9 @@ static inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
 	char *w = quorlin_out_reserve(out, n);
 	if (n <= 16) {
 		quorlin_copy_short(w, p, n);
+	} else if (n <= 32) {
+		quorlin_copy_short(w, p, 16);
+		quorlin_copy_short(w + n - 16, p + n - 16, 16);
 	} else {
 		memcpy(w, p, n);
 	}

@@ -270,6 +270,13 @@ size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set)
 bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
 {
 	__m128i c;
+	if (n >= 16) {
+		__m128i lo = _mm_loadu_si128((const __m128i *)p);
+		__m128i hi = _mm_loadu_si128((const __m128i *)(p + n - 16));
+		__m128i both = set == QUORLIN_SET_UR ? _mm_and_si128(pass_ur16(lo), pass_ur16(hi))
+		                                     : _mm_and_si128(pass_u16(lo), pass_u16(hi));
+		return _mm_movemask_epi8(both) == 0xFFFF;
+	}
 	if (n >= 8) {
 		uint64_t lo, hi;
 		memcpy(&lo, p, 8);

@@ -21,7 +21,7 @@ size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set s
  * the block does not qualify or the CPU lacks SSSE3. */
 size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set);
 
-/* Whether every byte of [p, p + n), n < 16, passes `set`. Reads only those
+/* Whether every byte of [p, p + n), n < 32, passes `set`. Reads only those
  * bytes (two overlapping loads). */
 bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set);
 
