@@ -62,15 +62,12 @@ inline size_t digit_count(int length)
 quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *storage)
 {
 	const unsigned char *body = (const unsigned char *)text;
-	size_t i = 0;
+	size_t i;
 	quorlin_expr *expr;
 
-	if (is_operator(body[0])) {
-		expr = quorlin_expr_create(storage, (char)body[0]);
-		i = 1;
-	} else {
-		expr = quorlin_expr_create(storage, 0);
-	}
+	char op = is_operator(body[0]) ? (char)body[0] : 0;
+	expr = quorlin_expr_create(storage, op);
+	i = op ? 1 : 0;
 
 	quorlin_var *var = quorlin_var_create(expr);
 	size_t name_start = i;
