@@ -7,7 +7,7 @@ const BENCH_PASS_NS = 20_000_000; /* aim for about 20 ms per timed pass */
 
 function bench_passes(): int
 {
-	return max(3, (int)(getenv('BENCH_PASSES') ?: 7));
+	return max(3, (int)(getenv('BENCH_PASSES') ?: 9));
 }
 
 function bench_median(array $xs): float

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds the module and runs every benchmark against it. Each figure is a
-# median over BENCH_PASSES passes (default 7) and each ratio is taken in the
+# median over BENCH_PASSES passes (default 9) and each ratio is taken in the
 # same run as its baseline.
 #   bash bench/run.sh             all benchmarks
 #   bash bench/run.sh templates   only one of: templates values scaling

@@ -110,6 +110,7 @@ struct entry_sizer {
 		double per_byte = (double)rendered / (double)sampled;
 		size_t rest = (size_t)(per_byte * (double)(all - sampled));
 		quorlin_out_reserve(out, rest + rest / 16 + 64);
+		quorlin_out_prefault(out, rest);
 	}
 };
 
