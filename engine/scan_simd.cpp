@@ -320,6 +320,20 @@ const char *quorlin_find_brace(const char *begin, const char *p, const char *end
 		unsigned hit = brace_mask(end - 16) >> (16 - (end - p));
 		return hit ? p + __builtin_ctz(hit) : end;
 	}
+	if (end - p >= 8) {
+		/* Two overlapping words: the first and the last eight bytes. */
+		uint64_t lo, hi;
+		memcpy(&lo, p, 8);
+		memcpy(&hi, end - 8, 8);
+		__m128i c = _mm_set_epi64x((long long)hi, (long long)lo);
+		unsigned hit = (unsigned)_mm_movemask_epi8(_mm_or_si128(
+			_mm_cmpeq_epi8(c, _mm_set1_epi8('{')), _mm_cmpeq_epi8(c, _mm_set1_epi8('}'))));
+		if (hit & 0xFF) {
+			return p + __builtin_ctz(hit);
+		}
+		hit >>= 8;
+		return hit ? end - 8 + __builtin_ctz(hit) : end;
+	}
 	while (p < end && *p != '{' && *p != '}') {
 		p++;
 	}
