@@ -5,6 +5,7 @@
 #include "encode.h"
 #include "out_buffer.h"
 #include "lookup.h"
+#include "scan_simd.h"
 #include "string_form.h"
 
 namespace {
@@ -36,6 +37,36 @@ inline void name_value_joint(smart_str *out, const quorlin_expr *expr, size_t va
 	} else if (expr->ifemp) {
 		quorlin_out_byte(out, expr->ifemp);
 	}
+}
+
+/* The common case in one reservation: a short value that passes whole,
+ * after a name without triplets and its "=" (or ifemp) when `with_name`.
+ * Returns false, having written nothing, when the case does not apply. */
+inline bool put_plain(smart_str *out, const quorlin_expr *expr, const quorlin_var *var,
+                      bool with_name, const char *value, size_t len, quorlin_set set)
+{
+	if (len >= 32 || (with_name && (var->escaped || var->name_len > 16))
+	    || !quorlin_short_passes((const unsigned char *)value, len, set)) {
+		return false;
+	}
+	char *w = quorlin_out_reserve(out, var->name_len + 1 + len);
+	if (with_name) {
+		quorlin_copy_short(w, var->name, var->name_len);
+		w += var->name_len;
+		if (len) {
+			*w++ = '=';
+		} else if (expr->ifemp) {
+			*w++ = expr->ifemp;
+		}
+	}
+	if (len <= 16) {
+		quorlin_copy_short(w, value, len);
+	} else {
+		quorlin_copy_short(w, value, 16);
+		quorlin_copy_short(w + len - 16, value + len - 16, 16);
+	}
+	quorlin_out_commit(out, w + len);
+	return true;
 }
 
 /* Entries of a symbol table may be indirect; arrays built by scripts never
@@ -139,11 +170,13 @@ bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht
 			quorlin_out_byte(out, joiner);
 		}
 		later = true;
-		if (with_name) {
-			encode_name(out, var);
-			name_value_joint(out, expr, sf.len);
+		if (!put_plain(out, expr, var, with_name, sf.p, sf.len, set)) {
+			if (with_name) {
+				encode_name(out, var);
+				name_value_joint(out, expr, sf.len);
+			}
+			quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
 		}
-		quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
 		quorlin_string_form_release(&sf);
 	} ZEND_HASH_FOREACH_END();
 	return true;
@@ -242,14 +275,17 @@ rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *v
 		return rendered::aborted;
 	}
 	size_t n = (var->length && (size_t)var->length < sf.len) ? (size_t)var->length : sf.len;
-	if (expr->named) {
-		encode_name(out, var);
-		name_value_joint(out, expr, sf.len);
-	}
-	if (n == sf.len) {
-		quorlin_encode_all(out, sf.p, sf.p + sf.len, value_set(expr));
-	} else {
-		quorlin_encode(out, sf.p, sf.p + sf.len, n, value_set(expr));
+	const quorlin_set set = value_set(expr);
+	if (n < sf.len || !put_plain(out, expr, var, expr->named, sf.p, sf.len, set)) {
+		if (expr->named) {
+			encode_name(out, var);
+			name_value_joint(out, expr, sf.len);
+		}
+		if (n == sf.len) {
+			quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
+		} else {
+			quorlin_encode(out, sf.p, sf.p + sf.len, n, set);
+		}
 	}
 	quorlin_string_form_release(&sf);
 	return rendered::defined;
