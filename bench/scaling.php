@@ -1,13 +1,49 @@
 <?php
 /* Scaling: ns per output byte as templates grow in expressions and arrays in
- * members. */
+ * members. All sizes of a row are timed in the same interleaved passes, so
+ * that a change of machine load between sizes does not show as a slope. */
 require __DIR__ . '/lib.php';
+
+/* $cases: size => [template, variables]; prints one row and its spread
+ * over the sizes from $from on. */
+function scaling_row(string $label, array $cases, int $from): void
+{
+	$runners = [];
+	$lengths = [];
+	foreach ($cases as $size => [$tpl, $vars]) {
+		$lengths[$size] = strlen(quorlin($tpl, $vars));
+		$runners[$size] = static function (int $n) use ($tpl, $vars) {
+			for ($i = 0; $i < $n; $i++) {
+				$r = quorlin($tpl, $vars);
+			}
+			return $r;
+		};
+	}
+	$r = bench_compare($runners);
+	printf('  %-32s', $label);
+	$judged = [];
+	foreach ($lengths as $size => $len) {
+		$ns = $r[$size] / $len;
+		printf(' %9.3f', $ns);
+		if ($size >= $from) {
+			$judged[] = $ns;
+		}
+	}
+	$spread = max($judged) / min($judged) - 1;
+	printf("   %5.1f%%  %s\n", $spread * 100, $spread <= 0.20 ? 'ok (<= 20%)' : 'MISSED (> 20%)');
+}
 
 echo "\n== scaling (ns per output byte)\n";
 
-/* Each expression has a variable of its own, so that lookups scale too. */
-$row = [];
-foreach ([1, 10, 100, 1000, 10000] as $count) {
+$sizes = [1, 10, 100, 1000, 10000];
+printf("%-34s", 'expressions');
+foreach ($sizes as $count) {
+	printf(' %9s', number_format($count));
+}
+echo "   spread 100..10,000\n";
+/* Each expression has variables of its own, so that lookups scale too. */
+$cases = [];
+foreach ($sizes as $count) {
 	$tpl = '';
 	$vars = [];
 	for ($i = 0; $i < $count; $i++) {
@@ -15,40 +51,25 @@ foreach ([1, 10, 100, 1000, 10000] as $count) {
 		$vars["v$i"] = "value $i";
 		$vars["q$i"] = "x$i";
 	}
-	$len = strlen(quorlin($tpl, $vars));
-	$r = bench_compare(['q' => static function (int $n) use ($tpl, $vars) {
-		for ($i = 0; $i < $n; $i++) {
-			$r = quorlin($tpl, $vars);
-		}
-		return $r;
-	}]);
-	$row[$count] = $r['q'] / $len;
+	$cases[$count] = [$tpl, $vars];
 }
-printf("%-34s", 'expressions');
-foreach ($row as $count => $ns) {
-	printf(" %9s", number_format($count));
-}
-printf("   spread 100..10,000\n%-34s", '  /item/{vN}{?qN} each');
-foreach ($row as $ns) {
-	printf(" %9.3f", $ns);
-}
-$spread = max($row[100], $row[1000], $row[10000]) / min($row[100], $row[1000], $row[10000]) - 1;
-printf("   %5.1f%%  %s\n", $spread * 100, $spread <= 0.20 ? 'ok (<= 20%)' : 'MISSED (> 20%)');
+scaling_row('/item/{vN}{?qN} each', $cases, 100);
 
+$sizes = [10, 100, 1000, 10000, 100000];
+printf("%-34s", 'members');
+foreach ($sizes as $count) {
+	printf(' %9s', number_format($count));
+}
+echo "   spread 1,000..100,000\n";
 $shapes = [
 	'list {l}' => ['{l}', false],
 	'list {?l*}' => ['{?l*}', false],
 	'map {m}' => ['{m}', true],
 	'map {?m*}' => ['{?m*}', true],
 ];
-printf("%-34s", 'members');
-foreach ([10, 100, 1000, 10000, 100000] as $count) {
-	printf(" %9s", number_format($count));
-}
-echo "   spread 1,000..100,000\n";
 foreach ($shapes as $label => [$tpl, $map]) {
-	$row = [];
-	foreach ([10, 100, 1000, 10000, 100000] as $count) {
+	$cases = [];
+	foreach ($sizes as $count) {
 		$a = [];
 		for ($i = 0; $i < $count; $i++) {
 			if ($map) {
@@ -57,20 +78,7 @@ foreach ($shapes as $label => [$tpl, $map]) {
 				$a[] = "item $i";
 			}
 		}
-		$vars = [$map ? 'm' : 'l' => $a];
-		$len = strlen(quorlin($tpl, $vars));
-		$r = bench_compare(['q' => static function (int $n) use ($tpl, $vars) {
-			for ($i = 0; $i < $n; $i++) {
-				$r = quorlin($tpl, $vars);
-			}
-			return $r;
-		}]);
-		$row[$count] = $r['q'] / $len;
+		$cases[$count] = [$tpl, [$map ? 'm' : 'l' => $a]];
 	}
-	printf("  %-32s", $label);
-	foreach ($row as $ns) {
-		printf(" %9.3f", $ns);
-	}
-	$spread = max($row[1000], $row[10000], $row[100000]) / min($row[1000], $row[10000], $row[100000]) - 1;
-	printf("   %5.1f%%  %s\n", $spread * 100, $spread <= 0.20 ? 'ok (<= 20%)' : 'MISSED (> 20%)');
+	scaling_row($label, $cases, 1000);
 }

@@ -39,13 +39,14 @@ static inline char *quorlin_out_reserve(smart_str *out, size_t n)
 }
 
 /* Faults in the pages of the next `n` bytes of reserved room in one system
- * call. Strings of 2 MiB and more are fresh mappings from the kernel, and
- * touching them page by page costs a fault per 4 KiB. Only for room that is
- * known to be written; a failure (an older kernel) changes nothing. */
+ * call. Large strings often land in memory fresh from the kernel (always
+ * from 2 MiB on), and touching it page by page costs a fault per 4 KiB;
+ * pages already present cost next to nothing. Only for room that is known
+ * to be written; a failure (an older kernel) changes nothing. */
 static inline void quorlin_out_prefault(smart_str *out, size_t n)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-	if (n < ((size_t)2 << 20) || !out->s) {
+	if (n < ((size_t)256 << 10) || !out->s) {
 		return;
 	}
 	const uintptr_t page = 4096;
