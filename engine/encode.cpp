@@ -182,6 +182,12 @@ void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorl
 	encode_reserved(out, p, e, e, quorlin_tables.code[set], set);
 }
 
+void quorlin_encode_mixed(smart_str *out, const char *text, const char *end, quorlin_set set)
+{
+	const uchar *e = (const uchar *)end;
+	encode_reserved(out, (const uchar *)text, e, e, quorlin_tables.code[set], set);
+}
+
 const char *quorlin_encode_literal(smart_str *out, const char *text, const char *end)
 {
 	const uchar *p = (const uchar *)text;

@@ -175,7 +175,7 @@ bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht
 				encode_name(out, var);
 				name_value_joint(out, expr, sf.len);
 			}
-			quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
+			quorlin_encode_mixed(out, sf.p, sf.p + sf.len, set);
 		}
 		quorlin_string_form_release(&sf);
 	} ZEND_HASH_FOREACH_END();
@@ -251,7 +251,7 @@ rendered expand_array(const quorlin_expr *expr, const quorlin_var *var, zval *ar
 	size_t entries_start = quorlin_out_len(out);
 
 	bool ok = has_text_key(ht) ? expand_map(expr, var, ht, out) : expand_list(expr, var, ht, out);
-	zval_ptr_dtor(&held);
+	i_zval_ptr_dtor(&held);
 	if (!ok) {
 		return rendered::aborted;
 	}
@@ -282,7 +282,7 @@ rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *v
 			name_value_joint(out, expr, sf.len);
 		}
 		if (n == sf.len) {
-			quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
+			quorlin_encode_mixed(out, sf.p, sf.p + sf.len, set);
 		} else {
 			quorlin_encode(out, sf.p, sf.p + sf.len, n, set);
 		}
