@@ -10,6 +10,7 @@ if test "$PHP_QUORLIN" != "no"; then
 
   QUORLIN_SOURCES="
     engine/encode.cpp
+    engine/scan_simd.cpp
     engine/expand.cpp
     engine/parse.cpp
     engine/process.cpp
@@ -19,8 +20,12 @@ if test "$PHP_QUORLIN" != "no"; then
     module/quorlin_module.cpp
     module/quorlin_report.cpp
   "
-  QUORLIN_CXXFLAGS="-std=c++20 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
+  dnl Link-time optimisation lets the small record and encoder helpers of
+  dnl one file inline into the hot loops of another.
+  QUORLIN_CXXFLAGS="-flto -std=c++20 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
 
+  QUORLIN_SHARED_LIBADD="-flto"
+  PHP_SUBST(QUORLIN_SHARED_LIBADD)
   PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)
   PHP_ADD_BUILD_DIR($ext_builddir/engine)
   PHP_ADD_BUILD_DIR($ext_builddir/module)

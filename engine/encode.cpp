@@ -1,135 +1,239 @@
-/* Percent-encoder: set tables, UTF-8 validation and the encoding loops. */
+/* Percent-encoder: UTF-8 validation and the encoding loops. Runs of passing
+ * bytes go through the vector scan; mixed text goes through a branch-free
+ * table loop that writes every byte's code with one 4-byte copy. */
 #include "encode.h"
+#include "scan_simd.h"
+#include "encode_tables.h"
 #include "out_buffer.h"
+
+const quorlin_encode_tables quorlin_tables;
 
 namespace {
 
-/* Class of each byte per set: 0 passes, 1 is ASCII to encode, 2 starts a
- * non-ASCII character. */
-struct set_tables {
-	unsigned char cls[2][256];
+using uchar = unsigned char;
 
-	constexpr set_tables() : cls{}
-	{
-		const char *unreserved =
-			"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
-		const char *reserved = ":/?#[]@!$&'()*+,;=";
-		for (int s = 0; s < 2; s++) {
-			for (int b = 0; b < 256; b++) {
-				cls[s][b] = b < 0x80 ? 1 : 2;
-			}
-			for (const char *p = unreserved; *p; p++) {
-				cls[s][(unsigned char)*p] = 0;
-			}
-		}
-		for (const char *p = reserved; *p; p++) {
-			cls[QUORLIN_SET_UR][(unsigned char)*p] = 0;
-		}
-	}
-};
+/* Room kept beyond three output bytes per input byte: the fourth byte of a
+ * table copy, and the bytes a UTF-8 sequence may run past a chunk's end. */
+constexpr size_t slack = 16;
+/* Literal text is encoded in chunks so that the room reserved ahead stays
+ * in proportion to the literal, not to the rest of the template. */
+constexpr size_t literal_chunk = 1024;
+/* Bytes encoded by the table loop before the vector scan is tried again:
+ * one after a run (text with sparse bytes to encode goes back to the scan
+ * at once), more after the scan found nothing to copy (dense text). */
+constexpr size_t dense_window = 1;
+constexpr size_t dense_window_long = 32;
+/* Values shorter than a vector block skip the scan. */
+constexpr size_t scan_min = 16;
 
-constexpr set_tables tables;
-constexpr char hex[] = "0123456789ABCDEF";
+const quorlin_byte_code *const literal_row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
 
-/* The most bytes that one character can produce: a four-byte sequence
- * leaves as four triplets. */
-constexpr size_t max_out_per_char = 12;
-/* Input is encoded in chunks so that the room reserved ahead stays small. */
-constexpr size_t chunk_bytes = 4096;
-
-inline char *put_triplet(char *w, unsigned char b)
+inline size_t room_for(size_t bytes)
 {
-	w[0] = '%';
-	w[1] = hex[b >> 4];
-	w[2] = hex[b & 0x0F];
-	return w + 3;
+	return 3 * bytes + slack;
 }
 
-inline bool is_cont(const unsigned char *s, const unsigned char *end)
+inline bool is_cont(const uchar *s, const uchar *end)
 {
 	return s < end && (*s & 0xC0) == 0x80;
 }
 
-/* Encodes the one non-ASCII character at s (s < end, *s >= 0x80); returns the
- * position after the bytes it consumed. */
-inline const unsigned char *encode_utf8(char **wp, const unsigned char *s, const unsigned char *end)
+/* Length of the valid UTF-8 sequence at s (s < end, *s >= 0x80), or 0 when
+ * the lead byte is rejected: a missing continuation byte, a continuation
+ * byte in lead position, an overlong form or a lead of F8 and above.
+ * Surrogates and code points above U+10FFFF are accepted. */
+inline size_t utf8_length(const uchar *s, const uchar *end)
 {
-	unsigned char lead = s[0];
-	size_t len = 0;
-
+	uchar lead = s[0];
 	if (!is_cont(s + 1, end) || lead < 0xC0) {
-		len = 0;
-	} else if (lead < 0xE0) {
-		unsigned cp = ((lead & 0x1Fu) << 6) | (s[1] & 0x3Fu);
-		len = cp > 0x7F ? 2 : 0;
-	} else if (!is_cont(s + 2, end)) {
-		len = 0;
-	} else if (lead < 0xF0) {
-		unsigned cp = ((lead & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
-		len = cp > 0x7FF ? 3 : 0;
-	} else if (!is_cont(s + 3, end) || lead >= 0xF8) {
-		len = 0;
-	} else {
-		unsigned cp = ((lead & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6)
-		              | (s[3] & 0x3Fu);
-		len = cp > 0xFFFF ? 4 : 0;
+		return 0;
 	}
+	if (lead < 0xE0) {
+		return lead >= 0xC2 ? 2 : 0;
+	}
+	if (!is_cont(s + 2, end)) {
+		return 0;
+	}
+	if (lead < 0xF0) {
+		return (lead > 0xE0 || s[1] >= 0xA0) ? 3 : 0;
+	}
+	if (!is_cont(s + 3, end) || lead >= 0xF8) {
+		return 0;
+	}
+	return (lead > 0xF0 || s[1] >= 0x90) ? 4 : 0;
+}
 
+inline char *put_code(char *w, const quorlin_byte_code &code)
+{
+	memcpy(w, &code, 4);
+	return w + code.len;
+}
+
+inline char *put_replacement(char *w)
+{
+	memcpy(w, "%EF%BF%BD", 9);
+	return w + 9;
+}
+
+/* Encodes the one non-ASCII character at s into w, which has room for 12
+ * bytes plus slack; returns the position after it. */
+inline const uchar *put_utf8(char **wp, const uchar *s, const uchar *end)
+{
+	size_t len = utf8_length(s, end);
 	char *w = *wp;
 	if (len == 0) {
-		w = put_triplet(w, 0xEF);
-		w = put_triplet(w, 0xBF);
-		w = put_triplet(w, 0xBD);
-		len = 1;
-	} else {
-		for (size_t i = 0; i < len; i++) {
-			w = put_triplet(w, s[i]);
-		}
+		*wp = put_replacement(w);
+		return s + 1;
+	}
+	for (size_t i = 0; i < len; i++) {
+		w = put_code(w, quorlin_tables.triplet[s[i]]);
 	}
 	*wp = w;
 	return s + len;
 }
 
-} // namespace
-
-const char *quorlin_encode(smart_str *out, const char *text, const char *end, size_t n,
-                           quorlin_set set)
+/* Encodes [p, stop) into w with the table `row`. UTF-8 sequences are
+ * validated against `end` and may run up to three bytes past stop. On entry
+ * the room from w to limit is at least room_for(stop - p + 3). Returns where
+ * it stopped: stop, a byte whose code is 0 below 0x80 (literal stops), or a
+ * malformed byte whose replacement would not fit in the room left. */
+const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *end, const quorlin_byte_code *row, quorlin_set set)
 {
-	const unsigned char *cls = tables.cls[set];
-	const unsigned char *p = (const unsigned char *)text;
-	const unsigned char *e = (const unsigned char *)end;
-
-	while (n && p < e) {
-		size_t chunk = (size_t)(e - p) < chunk_bytes ? (size_t)(e - p) : chunk_bytes;
-		if (chunk > n) {
-			chunk = n;
-		}
-		char *w = quorlin_out_reserve(out, chunk * max_out_per_char);
-		for (size_t c = 0; c < chunk && p < e; c++) {
-			unsigned char b = *p;
-			switch (cls[b]) {
-				case 0:
-					*w++ = (char)b;
-					p++;
-					break;
-				case 1:
-					w = put_triplet(w, b);
-					p++;
-					break;
-				default:
-					p = encode_utf8(&w, p, e);
-					break;
+	char *w = *wp;
+	size_t window = dense_window;
+	while (p < stop) {
+		if ((size_t)(stop - p) >= scan_min) {
+			size_t run = quorlin_pass_run(w, p, (size_t)(stop - p), set);
+			w += run;
+			p += run;
+			window = dense_window;
+			if (run == 0 && row != literal_row) {
+				/* Dense text: whole blocks of triplets while they last.
+				 * Not for literal text, whose braces and "%" stop it. */
+				size_t taken;
+				while ((size_t)(stop - p) >= scan_min
+				       && (taken = quorlin_triplet_block(w, p, set)) != 0) {
+					w += 3 * taken;
+					p += taken;
+				}
+				window = dense_window_long;
 			}
 		}
+		/* A tail too short for the scan is encoded in one go. */
+		size_t left = (size_t)(stop - p);
+		const uchar *dense_end = left >= scan_min && left > window ? p + window : stop;
+		while (p < dense_end) {
+			const quorlin_byte_code &code = row[*p];
+			if (UNEXPECTED(code.len == 0)) {
+				if (*p < 0x80) {
+					*wp = w;
+					return p;
+				}
+				if (utf8_length(p, end) == 0
+				    && (size_t)(limit - w) < room_for((size_t)(stop - p) + 3) + 6) {
+					*wp = w;
+					return p;
+				}
+				p = put_utf8(&w, p, end);
+				continue;
+			}
+			w = put_code(w, code);
+			p++;
+		}
+	}
+	*wp = w;
+	return p;
+}
+
+/* Encodes [p, stop) with room reserved as needed; returns where it stopped
+ * as encode_span does, except that it never stops for want of room. */
+const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
+                             const quorlin_byte_code *row, quorlin_set set)
+{
+	size_t extra = 0;
+	while (p < stop) {
+		size_t need = room_for((size_t)(stop - p) + 3) + extra;
+		char *w = quorlin_out_reserve(out, need);
+		const char *limit = w + (out->a - ZSTR_LEN(out->s));
+		p = encode_span(&w, limit, p, stop, end, row, set);
 		quorlin_out_commit(out, w);
-		n -= chunk;
+		if (p >= stop || *p < 0x80) {
+			break;
+		}
+		/* Out of room for replacements: ask for more than before, so that
+		 * growth stays geometric. */
+		extra = extra ? 2 * extra : 64;
+	}
+	return p;
+}
+
+} // namespace
+
+void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorlin_set set)
+{
+	const uchar *p = (const uchar *)text;
+	const uchar *e = (const uchar *)end;
+	size_t n = (size_t)(e - p);
+	if (n < 2 * scan_min && quorlin_short_passes(p, n, set)) {
+		quorlin_out_bytes(out, text, n);
+		return;
+	}
+	encode_reserved(out, p, e, e, quorlin_tables.code[set], set);
+}
+
+void quorlin_encode_mixed(smart_str *out, const char *text, const char *end, quorlin_set set)
+{
+	const uchar *e = (const uchar *)end;
+	encode_reserved(out, (const uchar *)text, e, e, quorlin_tables.code[set], set);
+}
+
+const char *quorlin_encode_literal(smart_str *out, const char *text, const char *end)
+{
+	const uchar *p = (const uchar *)text;
+	const uchar *e = (const uchar *)end;
+	const quorlin_byte_code *row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
+	if (e - p >= (ptrdiff_t)scan_min) {
+		/* Most literals are a short run that ends at a brace: one block. */
+		char *w = quorlin_out_reserve(out, scan_min);
+		size_t run = quorlin_pass_run(w, p, scan_min, QUORLIN_SET_UR);
+		quorlin_out_commit(out, w + run);
+		p += run;
+		if (run < scan_min && (*p == '{' || *p == '}' || *p == '%')) {
+			return (const char *)p;
+		}
+	}
+	while (p < e) {
+		const uchar *stop = (size_t)(e - p) > literal_chunk ? p + literal_chunk : e;
+		p = encode_reserved(out, p, stop, e, row, QUORLIN_SET_UR);
+		if (p < stop) {
+			break; /* a "{", "}" or "%" */
+		}
 	}
 	return (const char *)p;
 }
 
-void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorlin_set set)
+const char *quorlin_encode(smart_str *out, const char *text, const char *end, size_t n,
+                           quorlin_set set)
 {
-	/* Characters never outnumber bytes, so the byte count is a sufficient
-	 * budget. */
-	quorlin_encode(out, text, end, (size_t)(end - text), set);
+	const uchar *p = (const uchar *)text;
+	const uchar *e = (const uchar *)end;
+	if (n >= (size_t)(e - p)) {
+		/* Characters never outnumber bytes: the budget cannot run out. */
+		quorlin_encode_all(out, text, end, set);
+		return end;
+	}
+	/* A prefix: count characters one at a time. */
+	const quorlin_byte_code *row = quorlin_tables.code[set];
+	for (; n && p < e; n--) {
+		char *w = quorlin_out_reserve(out, 12 + slack);
+		if (*p < 0x80) {
+			w = put_code(w, row[*p]);
+			p++;
+		} else {
+			p = put_utf8(&w, p, e);
+		}
+		quorlin_out_commit(out, w);
+	}
+	return (const char *)p;
 }

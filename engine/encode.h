@@ -21,4 +21,13 @@ const char *quorlin_encode(smart_str *out, const char *text, const char *end, si
  * unlimited budget. */
 void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorlin_set set);
 
+/* The same as quorlin_encode_all for text already known not to pass whole
+ * (skips the check for short text that does). */
+void quorlin_encode_mixed(smart_str *out, const char *text, const char *end, quorlin_set set);
+
+/* Encodes literal template text with set U+R up to the first "{", "}" or "%"
+ * (which the template processor handles itself) or the end, and returns
+ * that position. */
+const char *quorlin_encode_literal(smart_str *out, const char *text, const char *end);
+
 #endif

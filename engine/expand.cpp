@@ -4,6 +4,8 @@
 #include "expand.h"
 #include "encode.h"
 #include "out_buffer.h"
+#include "lookup.h"
+#include "scan_simd.h"
 #include "string_form.h"
 
 namespace {
@@ -16,9 +18,15 @@ inline quorlin_set value_set(const quorlin_expr *expr)
 	return (expr->op == '+' || expr->op == '#') ? QUORLIN_SET_UR : QUORLIN_SET_U;
 }
 
+/* A name is made of unreserved bytes and percent triplets; only the "%" of
+ * a triplet needs encoding. */
 inline void encode_name(smart_str *out, const quorlin_var *var)
 {
-	quorlin_encode_all(out, var->name, var->name + var->name_len, QUORLIN_SET_U);
+	if (var->escaped) {
+		quorlin_encode_all(out, var->name, var->name + var->name_len, QUORLIN_SET_U);
+	} else {
+		quorlin_out_bytes(out, var->name, var->name_len);
+	}
 }
 
 /* "=" before a non-empty value, the operator's ifemp before an empty one. */
@@ -29,6 +37,36 @@ inline void name_value_joint(smart_str *out, const quorlin_expr *expr, size_t va
 	} else if (expr->ifemp) {
 		quorlin_out_byte(out, expr->ifemp);
 	}
+}
+
+/* The common case in one reservation: a short value that passes whole,
+ * after a name without triplets and its "=" (or ifemp) when `with_name`.
+ * Returns false, having written nothing, when the case does not apply. */
+inline bool put_plain(smart_str *out, const quorlin_expr *expr, const quorlin_var *var,
+                      bool with_name, const char *value, size_t len, quorlin_set set)
+{
+	if (len >= 32 || (with_name && (var->escaped || var->name_len > 16))
+	    || !quorlin_short_passes((const unsigned char *)value, len, set)) {
+		return false;
+	}
+	char *w = quorlin_out_reserve(out, var->name_len + 1 + len);
+	if (with_name) {
+		quorlin_copy_short(w, var->name, var->name_len);
+		w += var->name_len;
+		if (len) {
+			*w++ = '=';
+		} else if (expr->ifemp) {
+			*w++ = expr->ifemp;
+		}
+	}
+	if (len <= 16) {
+		quorlin_copy_short(w, value, len);
+	} else {
+		quorlin_copy_short(w, value, 16);
+		quorlin_copy_short(w + len - 16, value + len - 16, 16);
+	}
+	quorlin_out_commit(out, w + len);
+	return true;
 }
 
 /* Entries of a symbol table may be indirect; arrays built by scripts never
@@ -55,6 +93,58 @@ inline bool has_text_key(HashTable *ht)
 	return false;
 }
 
+/* Large arrays have their output sized once: after the first entries the
+ * rest is projected from what they rendered per input byte. Growth by
+ * doubling would copy the text and fault fresh pages in several times. */
+struct entry_sizer {
+	static constexpr uint32_t sample = 64;
+	size_t start;      /* output length before the first entry */
+	size_t input_done; /* bytes of the string forms rendered so far */
+	uint32_t done;
+	uint32_t total;
+
+	entry_sizer(const smart_str *out, HashTable *ht)
+		: start(quorlin_out_len(out)), input_done(0), done(0), total(zend_hash_num_elements(ht))
+	{
+	}
+
+	/* Called before each entry, with the length of its string form. */
+	void before(smart_str *out, HashTable *ht, size_t input_len)
+	{
+		if (done++ == sample && total >= 2 * sample) {
+			project(out, ht);
+		}
+		input_done += input_len;
+	}
+
+	/* Input bytes of all entries, strings by their length and other kinds
+	 * by a typical width; one joiner counts as a byte of each. */
+	static size_t input_total(HashTable *ht)
+	{
+		size_t bytes = 0;
+		zval *zv;
+		ZEND_HASH_FOREACH_VAL(ht, zv) {
+			ZVAL_DEREF(zv);
+			bytes += (Z_TYPE_P(zv) == IS_STRING ? Z_STRLEN_P(zv) : 8) + 1;
+		} ZEND_HASH_FOREACH_END();
+		return bytes;
+	}
+
+	void project(smart_str *out, HashTable *ht)
+	{
+		size_t rendered = quorlin_out_len(out) - start;
+		size_t sampled = input_done + done - 1;
+		size_t all = input_total(ht);
+		if (sampled == 0 || all <= sampled) {
+			return;
+		}
+		double per_byte = (double)rendered / (double)sampled;
+		size_t rest = (size_t)(per_byte * (double)(all - sampled));
+		quorlin_out_reserve(out, rest + rest / 16 + 64);
+		quorlin_out_prefault(out, rest);
+	}
+};
+
 /* Renders the entries of a list: elements joined, each optionally preceded by
  * the variable's name when exploded under a named operator. */
 bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
@@ -62,6 +152,7 @@ bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht
 	const char joiner = var->explode ? expr->sep : ',';
 	const bool with_name = var->explode && expr->named;
 	const quorlin_set set = value_set(expr);
+	entry_sizer sizer(out, ht);
 	bool later = false;
 	zval *zv;
 
@@ -74,15 +165,18 @@ bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
+		sizer.before(out, ht, sf.len);
 		if (later) {
 			quorlin_out_byte(out, joiner);
 		}
 		later = true;
-		if (with_name) {
-			encode_name(out, var);
-			name_value_joint(out, expr, sf.len);
+		if (!put_plain(out, expr, var, with_name, sf.p, sf.len, set)) {
+			if (with_name) {
+				encode_name(out, var);
+				name_value_joint(out, expr, sf.len);
+			}
+			quorlin_encode_mixed(out, sf.p, sf.p + sf.len, set);
 		}
-		quorlin_encode_all(out, sf.p, sf.p + sf.len, set);
 		quorlin_string_form_release(&sf);
 	} ZEND_HASH_FOREACH_END();
 	return true;
@@ -94,6 +188,7 @@ bool expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht,
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const quorlin_set set = value_set(expr);
+	entry_sizer sizer(out, ht);
 	bool later = false;
 	zend_ulong index;
 	zend_string *key;
@@ -108,6 +203,7 @@ bool expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht,
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
+		sizer.before(out, ht, sf.len);
 		if (later) {
 			quorlin_out_byte(out, joiner);
 		}
@@ -155,7 +251,7 @@ rendered expand_array(const quorlin_expr *expr, const quorlin_var *var, zval *ar
 	size_t entries_start = quorlin_out_len(out);
 
 	bool ok = has_text_key(ht) ? expand_map(expr, var, ht, out) : expand_list(expr, var, ht, out);
-	zval_ptr_dtor(&held);
+	i_zval_ptr_dtor(&held);
 	if (!ok) {
 		return rendered::aborted;
 	}
@@ -179,19 +275,25 @@ rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *v
 		return rendered::aborted;
 	}
 	size_t n = (var->length && (size_t)var->length < sf.len) ? (size_t)var->length : sf.len;
-	if (expr->named) {
-		encode_name(out, var);
-		name_value_joint(out, expr, sf.len);
+	const quorlin_set set = value_set(expr);
+	if (n < sf.len || !put_plain(out, expr, var, expr->named, sf.p, sf.len, set)) {
+		if (expr->named) {
+			encode_name(out, var);
+			name_value_joint(out, expr, sf.len);
+		}
+		if (n == sf.len) {
+			quorlin_encode_mixed(out, sf.p, sf.p + sf.len, set);
+		} else {
+			quorlin_encode(out, sf.p, sf.p + sf.len, n, set);
+		}
 	}
-	quorlin_encode(out, sf.p, sf.p + sf.len, n, value_set(expr));
 	quorlin_string_form_release(&sf);
 	return rendered::defined;
 }
 
-rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, HashTable *variables,
-                    smart_str *out)
+/* Renders one variable whose table entry is `value` (null when absent). */
+rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
 {
-	zval *value = zend_symtable_str_find(variables, var->name, var->name_len);
 	if (!value) {
 		return rendered::undefined;
 	}
@@ -213,8 +315,9 @@ rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, HashTable 
 quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out)
 {
 	bool any_defined = false;
+	const quorlin_var *var = expr->vars.first;
 
-	for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
+	for (; var; var = var->next) {
 		size_t mark = quorlin_out_len(out);
 		/* The first character or the separator goes ahead tentatively and
 		 * is rolled back with the rest if the variable is undefined. */
@@ -225,7 +328,8 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 		} else {
 			quorlin_out_byte(out, expr->sep);
 		}
-		switch (expand_var(expr, var, variables, out)) {
+		zval *value = quorlin_lookup(variables, var->name, var->name_len);
+		switch (expand_var(expr, var, value, out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;
 			case rendered::undefined:

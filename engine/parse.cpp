@@ -13,10 +13,28 @@ inline bool is_hex(unsigned char c)
 	return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-inline bool is_name_char(unsigned char c)
-{
-	return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
-}
+/* Roles of the bytes of an expression body. */
+enum : unsigned char { NAME_BYTE, PERCENT, EXPLODE, PREFIX, END_VAR, INVALID };
+
+struct body_classes {
+	unsigned char cls[256];
+
+	constexpr body_classes() : cls{}
+	{
+		for (int b = 0; b < 256; b++) {
+			bool name = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
+			            || b == '_' || b == '.';
+			cls[b] = name ? NAME_BYTE : INVALID;
+		}
+		cls[(unsigned char)'%'] = PERCENT;
+		cls[(unsigned char)'*'] = EXPLODE;
+		cls[(unsigned char)':'] = PREFIX;
+		cls[(unsigned char)','] = END_VAR;
+		cls[(unsigned char)'}'] = END_VAR;
+	}
+};
+
+constexpr body_classes body_class;
 
 inline bool is_operator(unsigned char c)
 {
@@ -41,41 +59,55 @@ inline size_t digit_count(int length)
 
 } // namespace
 
-quorlin_expr *quorlin_parse_expr(const char *text, size_t n)
+quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *storage)
 {
 	const unsigned char *body = (const unsigned char *)text;
-	size_t i = 0;
+	size_t i;
 	quorlin_expr *expr;
 
-	if (is_operator(body[0])) {
-		expr = quorlin_expr_create((char)body[0]);
-		i = 1;
-	} else {
-		expr = quorlin_expr_create(0);
-	}
+	char op = is_operator(body[0]) ? (char)body[0] : 0;
+	expr = quorlin_expr_create(storage, op);
+	i = op ? 1 : 0;
 
-	quorlin_var *var = quorlin_var_create();
+	quorlin_var *var = quorlin_var_create(expr);
 	size_t name_start = i;
 
 	/* body[n] is "}", so every look-ahead below from a position before n
 	 * stops at it at the latest. */
 	while (i <= n) {
+		/* Names are most of a body: pass over them in a tight loop. The
+		 * "}" at body[n] ends it at the latest. */
+		while (body_class.cls[body[i]] == NAME_BYTE) {
+			i++;
+		}
 		unsigned char c = body[i];
-		if (c == '%') {
-			if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
-				i += 3;
-			} else {
-				expr->error = 1;
-				i += 1;
+		unsigned char role = body_class.cls[c];
+		/* Tests in order of frequency; a chain of compares predicts better
+		 * than a jump table. */
+		if (role == END_VAR) {
+			size_t name_len = i - name_start;
+			if (var->explode) {
+				name_len -= 1;
+			} else if (var->length) {
+				name_len -= digit_count(var->length) + 1;
 			}
-		} else if (c == '*') {
+			var->name = (const char *)body + name_start;
+			var->name_len = name_len;
+			quorlin_var_list_append(expr, var);
+			if (c == '}') {
+				return expr;
+			}
+			var = quorlin_var_create(expr);
+			name_start = i + 1;
+			i += 1;
+		} else if (role == EXPLODE) {
 			if (ends_var(body[i + 1])) {
 				var->explode = 1;
 			} else {
 				expr->error = 1;
 			}
 			i += 1;
-		} else if (c == ':') {
+		} else if (role == PREFIX) {
 			if (body[i + 1] < '1' || body[i + 1] > '9') {
 				expr->error = 1;
 				i += 2;
@@ -102,28 +134,16 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n)
 				var->length = length;
 			}
 			i = j;
-		} else if (ends_var(c)) {
-			size_t name_len = i - name_start;
-			if (var->explode) {
-				name_len -= 1;
-			} else if (var->length) {
-				name_len -= digit_count(var->length) + 1;
-			}
-			var->name = estrndup((const char *)body + name_start, name_len);
-			var->name_len = name_len;
-			quorlin_var_list_append(expr, var);
-			if (c == ',') {
-				var = quorlin_var_create();
-				name_start = i + 1;
-				i += 1;
+		} else if (role == PERCENT) {
+			if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
+				var->escaped = 1;
+				i += 3;
 			} else {
-				var = nullptr;
-				break;
+				expr->error = 1;
+				i += 1;
 			}
 		} else {
-			if (!is_name_char(c)) {
-				expr->error = 1;
-			}
+			expr->error = 1;
 			i += 1;
 		}
 	}

@@ -5,27 +5,13 @@
 #include "expand.h"
 #include "out_buffer.h"
 #include "parse.h"
+#include "scan_simd.h"
 
 namespace {
 
 inline bool is_hex(unsigned char c)
 {
 	return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-/* Bytes at which literal text stops being a plain run for the encoder. */
-inline bool is_literal_stop(unsigned char c)
-{
-	return c == '{' || c == '}' || c == '%';
-}
-
-/* First "{" or "}" in [p, end), or end. */
-inline const char *find_brace(const char *p, const char *end)
-{
-	while (p < end && *p != '{' && *p != '}') {
-		p++;
-	}
-	return p;
 }
 
 inline void set_syntax(int *state)
@@ -54,18 +40,18 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 	GC_TRY_ADDREF(variables);
 	quorlin_status status = QUORLIN_OK;
 
+	/* One allocation for most calls: room for the template encoded three
+	 * bytes a byte, which covers short values too; long values grow it. */
+	quorlin_out_reserve(out, 3 * len + 64);
+
 	while (p < end) {
-		/* A run of literal text: encoding it at once equals encoding it a
-		 * character at a time, since no UTF-8 sequence holds a stop byte. */
-		const char *run = p;
-		while (p < end && !is_literal_stop((unsigned char)*p)) {
-			p++;
-		}
-		if (p > run) {
-			quorlin_encode_all(out, run, p, QUORLIN_SET_UR);
-		}
-		if (p == end) {
-			break;
+		/* Literal text up to the next byte the processor handles itself;
+		 * no UTF-8 sequence holds one of those bytes. */
+		if (*p != '{' && *p != '}' && *p != '%') {
+			p = quorlin_encode_literal(out, p, end);
+			if (p == end) {
+				break;
+			}
 		}
 
 		if (*p == '%') {
@@ -73,7 +59,9 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 				quorlin_out_bytes(out, p, 3);
 				p += 3;
 			} else {
-				p = quorlin_encode(out, p, end, 1, QUORLIN_SET_UR);
+				/* A "%" that starts no triplet is an ordinary byte. */
+				quorlin_out_bytes(out, "%25", 3);
+				p += 1;
 			}
 			continue;
 		}
@@ -86,7 +74,7 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 		}
 
 		/* "{": find where the expression ends. */
-		const char *close = find_brace(p + 1, end);
+		const char *close = quorlin_find_brace(template_, p + 1, end);
 		if (close == end) {
 			quorlin_out_bytes(out, p, (size_t)(end - p));
 			set_syntax(state);
@@ -104,7 +92,8 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 			continue;
 		}
 
-		quorlin_expr *expr = quorlin_parse_expr(p + 1, (size_t)(close - p - 1));
+		quorlin_expr storage;
+		quorlin_expr *expr = quorlin_parse_expr(p + 1, (size_t)(close - p - 1), &storage);
 		if (expr->error) {
 			quorlin_out_bytes(out, p, (size_t)(close + 1 - p));
 			set_expression(state);

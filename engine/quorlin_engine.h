@@ -26,10 +26,12 @@ enum quorlin_status : int {
 
 struct quorlin_var {
 	quorlin_var *next;
-	char *name;         /* as written in the template, owned */
+	const char *name;   /* as written, pointing into the template */
 	size_t name_len;
 	int length;         /* prefix length 1..9999, 0 for none */
 	int explode;
+	int escaped;        /* the name holds a percent triplet */
+	int spilled;        /* allocated beyond the record's own slots */
 };
 
 struct quorlin_var_list {
@@ -37,6 +39,10 @@ struct quorlin_var_list {
 	quorlin_var *last;
 	int count;
 };
+
+/* Specifications held inside the record itself; most expressions need no
+ * more, so parsing one allocates nothing. */
+constexpr int QUORLIN_VAR_SLOTS = 8;
 
 struct quorlin_expr {
 	char op;     /* operator character, 0 for none */
@@ -47,11 +53,16 @@ struct quorlin_expr {
 	int named;   /* variables are written as name=value */
 	int error;   /* the expression is malformed */
 	quorlin_var_list vars;
+	int created; /* specifications handed out; beyond the slots they spill */
+	quorlin_var slots[QUORLIN_VAR_SLOTS];
 };
 
-quorlin_expr *quorlin_expr_create(char op);
+/* Sets up a record in caller-provided storage (usually the stack). */
+quorlin_expr *quorlin_expr_create(quorlin_expr *storage, char op);
+/* Releases the specifications that did not fit in the record's slots. */
 void quorlin_expr_free(quorlin_expr *expr);
-quorlin_var *quorlin_var_create();
+/* A zero-filled specification: the record's next slot, or request memory. */
+quorlin_var *quorlin_var_create(quorlin_expr *expr);
 void quorlin_var_free(quorlin_var *var);
 quorlin_var_list quorlin_var_list_create();
 void quorlin_var_list_free(quorlin_var_list *list);

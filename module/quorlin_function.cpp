@@ -1,5 +1,6 @@
 /* The quorlin() function: arguments in, engine run, string and report out. */
 #include "php_quorlin.h"
+#include "out_buffer.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ PHP_FUNCTION(quorlin)
 		RETURN_THROWS();
 	}
 
-	zend_string *text = smart_str_extract(&out);
+	zend_string *text = quorlin_out_extract(&out);
 	if (result) {
 		/* Built aside and assigned whole: user code run during expansion
 		 * may have changed what the reference holds. */

@@ -1,0 +1,24 @@
+#!/bin/bash
+# Builds the module and runs every benchmark against it. Each figure is a
+# median over BENCH_PASSES passes (default 9) and each ratio is taken in the
+# same run as its baseline.
+#   bash bench/run.sh             all benchmarks
+#   bash bench/run.sh templates   only one of: templates values scaling
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ "${BENCH_NO_BUILD:-}" ] || bash scripts/build.sh
+so="$(pwd)/modules/quorlin.so"
+php=(php -n -d "extension=$so" -d memory_limit=1G)
+jit=(-d zend_extension=opcache -d opcache.enable_cli=1 -d opcache.jit=tracing -d opcache.jit_buffer_size=64M)
+
+which="${1:-all}"
+if [ "$which" = all ] || [ "$which" = templates ]; then
+	"${php[@]}" bench/templates.php "opcache off"
+	"${php[@]}" "${jit[@]}" bench/templates.php "opcache and tracing JIT"
+fi
+if [ "$which" = all ] || [ "$which" = values ]; then
+	"${php[@]}" bench/values.php
+fi
+if [ "$which" = all ] || [ "$which" = scaling ]; then
+	"${php[@]}" bench/scaling.php
+fi

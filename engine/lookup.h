@@ -1,0 +1,65 @@
+/* Finding a variable by name as $variables[$name] would: a name in
+ * canonical decimal form is an integer key, anything else a string key.
+ * The string probe walks the table's hash chain directly, with the hash
+ * computed once and the short names compared inline. */
+#ifndef QUORLIN_LOOKUP_H
+#define QUORLIN_LOOKUP_H
+
+#include "quorlin_engine.h"
+
+/* Compares n bytes with overlapping word loads, reading nothing outside
+ * either range. */
+static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
+{
+	if (n >= 8) {
+		uint64_t x, y;
+		for (size_t i = 0; i + 8 < n; i += 8) {
+			memcpy(&x, a + i, 8);
+			memcpy(&y, b + i, 8);
+			if (x != y) {
+				return false;
+			}
+		}
+		memcpy(&x, a + n - 8, 8);
+		memcpy(&y, b + n - 8, 8);
+		return x == y;
+	}
+	if (n >= 4) {
+		uint32_t x1, y1, x2, y2;
+		memcpy(&x1, a, 4);
+		memcpy(&y1, b, 4);
+		memcpy(&x2, a + n - 4, 4);
+		memcpy(&y2, b + n - 4, 4);
+		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+	}
+	for (size_t i = 0; i < n; i++) {
+		if (a[i] != b[i]) {
+			return false;
+		}
+	}
+	return true;
+}
+
+static inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
+{
+	zend_ulong index;
+	if (ZEND_HANDLE_NUMERIC_STR(name, len, index)) {
+		return zend_hash_index_find(ht, index);
+	}
+	if (HT_IS_PACKED(ht)) {
+		return nullptr; /* a packed table has integer keys only */
+	}
+	zend_ulong h = zend_inline_hash_func(name, len);
+	uint32_t i = HT_HASH(ht, (uint32_t)h | ht->nTableMask);
+	while (i != HT_INVALID_IDX) {
+		Bucket *b = HT_HASH_TO_BUCKET(ht, i);
+		if (b->h == h && b->key && ZSTR_LEN(b->key) == len
+		    && quorlin_same_bytes(ZSTR_VAL(b->key), name, len)) {
+			return &b->val;
+		}
+		i = Z_NEXT(b->val);
+	}
+	return nullptr;
+}
+
+#endif

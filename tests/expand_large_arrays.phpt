@@ -1,0 +1,58 @@
+--TEST--
+Lists and maps large enough to have their output sized from their first entries
+--SKIPIF--
+<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+--FILE--
+<?php
+$check = function (string $name, string $got, string $expected) {
+	echo $got === $expected ? 'ok   ' : 'FAIL ', $name, "\n";
+};
+
+// Entries grow longer after the sample, so the projection falls short
+// and growth takes over.
+$short_then_long = [];
+for ($i = 0; $i < 200; $i++) {
+	$short_then_long[] = $i < 64 ? 'a' : str_repeat('b', 300);
+}
+$check('list whose entries grow after the first ones',
+	quorlin('{l}', ['l' => $short_then_long]), implode(',', $short_then_long));
+
+// Entries that need encoding after a sample that needed none.
+$mixed = [];
+for ($i = 0; $i < 500; $i++) {
+	$mixed[] = $i < 100 ? "item$i" : "item $i \xC3\xBC";
+}
+$check('list whose later entries need encoding',
+	quorlin('{?l*}', ['l' => $mixed]),
+	'?' . implode('&', array_map(fn ($s) => 'l=' . rawurlencode($s), $mixed)));
+
+$map = [];
+for ($i = 0; $i < 3000; $i++) {
+	$map["key $i"] = $i % 7 ? "value/$i" : '';
+}
+$pairs = [];
+foreach ($map as $k => $v) {
+	$pairs[] = rawurlencode($k) . ($v === '' ? '' : ',' . str_replace('/', '%2F', $v));
+}
+$check('map of 3000 entries, some values empty', quorlin('{m}', ['m' => $map]), implode(',', $pairs));
+
+$pairs = [];
+foreach ($map as $k => $v) {
+	$pairs[] = rawurlencode($k) . ($v === '' ? '' : '=' . $v);
+}
+$check('exploded map under + keeps reserved characters in values',
+	quorlin('{+m*}', ['m' => $map]), implode(',', $pairs));
+
+$ints = range(1, 1000);
+$check('list of integers', quorlin('{/l*}', ['l' => $ints]), '/' . implode('/', $ints));
+
+$nulls = array_fill(0, 300, null);
+$check('list of nulls keeps its joiners', quorlin('{l}', ['l' => $nulls]), str_repeat(',', 299));
+?>
+--EXPECT--
+ok   list whose entries grow after the first ones
+ok   list whose later entries need encoding
+ok   map of 3000 entries, some values empty
+ok   exploded map under + keeps reserved characters in values
+ok   list of integers
+ok   list of nulls keeps its joiners
