@@ -77,7 +77,7 @@ inline char *put_replacement(char *w)
 
 /* Encodes the one non-ASCII character at s into w, which has room for 12
  * bytes plus slack; returns the position after it. */
-inline const uchar *put_utf8(char **wp, const uchar *s, const uchar *end)
+inline const uchar *quorlin_encode_utf8(char **wp, const uchar *s, const uchar *end)
 {
 	size_t len = utf8_length(s, end);
 	char *w = *wp;
@@ -135,7 +135,7 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 					*wp = w;
 					return p;
 				}
-				p = put_utf8(&w, p, end);
+				p = quorlin_encode_utf8(&w, p, end);
 				continue;
 			}
 			w = put_code(w, code);
@@ -231,7 +231,7 @@ const char *quorlin_encode(smart_str *out, const char *text, const char *end, si
 			w = put_code(w, row[*p]);
 			p++;
 		} else {
-			p = put_utf8(&w, p, e);
+			p = quorlin_encode_utf8(&w, p, e);
 		}
 		quorlin_out_commit(out, w);
 	}

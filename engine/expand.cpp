@@ -147,7 +147,7 @@ struct entry_sizer {
 
 /* Renders the entries of a list: elements joined, each optionally preceded by
  * the variable's name when exploded under a named operator. */
-bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
+bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const bool with_name = var->explode && expr->named;
@@ -184,7 +184,7 @@ bool expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht
 
 /* Renders the entries of a map as key,value pairs, or key=value pairs when
  * exploded. Integer keys are written as their decimal text. */
-bool expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
+bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const quorlin_set set = value_set(expr);
@@ -228,7 +228,7 @@ bool expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht,
 }
 
 /* Renders an array value. An empty array is undefined. */
-rendered expand_array(const quorlin_expr *expr, const quorlin_var *var, zval *array, smart_str *out)
+rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, zval *array, smart_str *out)
 {
 	HashTable *ht = Z_ARRVAL_P(array);
 	if (zend_hash_num_elements(ht) == 0) {
@@ -250,7 +250,7 @@ rendered expand_array(const quorlin_expr *expr, const quorlin_var *var, zval *ar
 	}
 	size_t entries_start = quorlin_out_len(out);
 
-	bool ok = has_text_key(ht) ? expand_map(expr, var, ht, out) : expand_list(expr, var, ht, out);
+	bool ok = has_text_key(ht) ? quorlin_expand_map(expr, var, ht, out) : quorlin_expand_list(expr, var, ht, out);
 	i_zval_ptr_dtor(&held);
 	if (!ok) {
 		return rendered::aborted;
@@ -292,7 +292,7 @@ rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *v
 }
 
 /* Renders one variable whose table entry is `value` (null when absent). */
-rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
+rendered quorlin_expand_var(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
 {
 	if (!value) {
 		return rendered::undefined;
@@ -304,7 +304,7 @@ rendered expand_var(const quorlin_expr *expr, const quorlin_var *var, zval *valu
 		case IS_NULL:
 			return rendered::undefined;
 		case IS_ARRAY:
-			return expand_array(expr, var, value, out);
+			return quorlin_expand_array(expr, var, value, out);
 		default:
 			return expand_scalar(expr, var, value, out);
 	}
@@ -329,7 +329,7 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 			quorlin_out_byte(out, expr->sep);
 		}
 		zval *value = quorlin_lookup(variables, var->name, var->name_len);
-		switch (expand_var(expr, var, value, out)) {
+		switch (quorlin_expand_var(expr, var, value, out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;
 			case rendered::undefined:
