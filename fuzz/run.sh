@@ -17,7 +17,7 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_afte
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 (cd "$work" && "$OLDPWD/fuzz/build/quorlin-fuzz" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
-	-max_len=4096 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+	-max_len=4096 -timeout=20 -dict="$OLDPWD/fuzz/quorlin.dict" -rss_limit_mb=4096 -print_final_stats=1 \
 	-artifact_prefix="$work/artifacts/" "$work/corpus") >"$work/out.log" 2>&1 || status=$?
 
 # With -jobs each worker logs to fuzz-N.log in the working directory.
