@@ -1,7 +1,9 @@
 /* Decoder of the variables description: a small byte code, read until the
  * bytes run out, so that every mutation still decodes to something.
  *
- *   description := flags entry*
+ *   description := flags entry*   (flags: 1 warnings throw, 2 no default
+ *                  variables, 4 result starts as an object whose destructor
+ *                  assigns it)
  *   entry       := name value
  *   name        := len byte, then len bytes (text key; digits act as PHP's)
  *   value       := kind byte, then its payload (below)

@@ -30,16 +30,17 @@ zend_string *serialise(zval *v)
 
 /* Calls quorlin(template, vars[, result]) through a PHP wrapper. Returns
  * false when the call ended with an exception. */
-bool call(zval *tpl, zval *vars_ref, zval *result_ref, zval *ret)
+bool call(zval *tpl, zval *vars_ref, zval *result_ref, bool dtor, zval *ret)
 {
-	zval fn, args[3];
+	zval fn, args[4];
 	ZVAL_STRING(&fn, result_ref ? "qf_call_result" : "qf_call");
 	ZVAL_COPY_VALUE(&args[0], tpl);
 	ZVAL_COPY_VALUE(&args[1], Z_REFVAL_P(vars_ref));
 	uint32_t n = 2;
 	if (result_ref) {
 		ZVAL_COPY_VALUE(&args[2], result_ref);
-		n = 3;
+		ZVAL_BOOL(&args[3], dtor);
+		n = 4;
 	}
 	ZVAL_UNDEF(ret);
 	bool ok = call_user_function(nullptr, nullptr, &fn, ret, n, args) == SUCCESS;
@@ -73,9 +74,12 @@ void run_one(const uint8_t *data, size_t size)
 	zval vars1, ret1;
 	bool mutating, throw_on_warning;
 	qf_build_vars(c, &vars1, &mutating, &throw_on_warning);
+	/* Flag bit 4 of the description: the result variable starts as an
+	 * object whose destructor assigns it. */
+	bool result_dtor = c.spec_len && (c.spec[0] & 4);
 	set_throw_on_warning(throw_on_warning);
 	zend_string *before = mutating ? nullptr : serialise(&vars1);
-	bool ok1 = call(&tpl, &vars1, nullptr, &ret1);
+	bool ok1 = call(&tpl, &vars1, nullptr, false, &ret1);
 	if (before) {
 		zend_string *after = serialise(&vars1);
 		if (!zend_string_equals(before, after)) {
@@ -90,7 +94,7 @@ void run_one(const uint8_t *data, size_t size)
 	qf_build_vars(c, &vars2, &mutating, &throw_on_warning);
 	ZVAL_NEW_REF(&result, &EG(uninitialized_zval));
 	ZVAL_STRING(Z_REFVAL(result), "previous content");
-	bool ok2 = call(&tpl, &vars2, &result, &ret2);
+	bool ok2 = call(&tpl, &vars2, &result, result_dtor, &ret2);
 	if (ok1 != ok2) {
 		qf_fail("one call threw and the other did not");
 	}

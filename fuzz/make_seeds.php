@@ -24,6 +24,7 @@ foreach ($templates as $i => $t) {
 // object, 10 throwing object, 11 small int, 12 reference, 0xEE changing object.
 $str = fn(string $s) => chr(strlen($s)) . $s;
 $d = [
+    'result_destructor' => ['{var}{list*}', "\x04"],
     'list_of_kinds' => ['{l}{l*}{?l*}', "\0" . $str('l') . "\x06\x06" . "\x00\x02ab\x01" . str_repeat("\x7f", 8) . "\x03\x05\x08\x09\x01z"],
     'map_int_keys' => ['{m}{m*}{;m*}', "\0" . $str('m') . "\x07\x03" . "\x00\x01k\x00\x01v" . "\x01\x03\x00\x01w" . "\x00\x00\x05"],
     'throwing' => ['{a}{t}', "\0" . $str('t') . "\x0a"],

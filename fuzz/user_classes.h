@@ -32,7 +32,13 @@ final class QfErr {
 // Calls from a PHP frame, so that an exception ends here instead of as a
 // fatal "uncaught" error at the top level; null tells that it threw.
 function qf_call($t, $v) { try { return quorlin($t, $v); } catch (Throwable $e) { return null; } }
-function qf_call_result($t, $v, &$r) { try { return quorlin($t, $v, $r); } catch (Throwable $e) { return null; } }
+// With $dtor, the result variable first holds an object whose destructor
+// assigns that same variable when quorlin() resets it.
+final class QfDtor { public $ref; function __destruct() { $this->ref = str_repeat('d', 3); } }
+function qf_call_result($t, $v, &$r, $dtor) {
+	if ($dtor) { $d = new QfDtor; $d->ref = &$r; $r = $d; unset($d); }
+	try { return quorlin($t, $v, $r); } catch (Throwable $e) { return null; }
+}
 set_error_handler([QfErr::class, 'handle']);
 )PHP";
 
