@@ -23,7 +23,8 @@ chmod +x "$wrapper"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 status=0
-PHPT_PHP="$wrapper" bash scripts/phpt-run.sh "$(pwd)/build-asan/modules/quorlin.so" -j"$(nproc)" -- "$@" || status=$?
+PHPT_PHP="$wrapper" bash scripts/phpt-run.sh "$(pwd)/build-asan/modules/quorlin.so" -j"$(nproc)" \
+	-d auto_append_file="$(pwd)/scripts/collect_cycles.php" -- "$@" || status=$?
 reports=("$logs"/asan.* "$logs"/ubsan.*)
 for r in "${reports[@]}"; do
 	[ -e "$r" ] || continue
