@@ -2,7 +2,34 @@
 #include "php_quorlin.h"
 #include "out_buffer.h"
 
+extern "C" {
+#include "zend_execute.h"
+}
+
 namespace {
+
+/* Stores `arr` in the by-reference argument `result`; false when an
+ * exception is pending. The new value goes in before the old one is
+ * released, since releasing it may run a destructor that reads or assigns
+ * the same variable (PHP's ZEND_TRY_ASSIGN_REF_* release first, which then
+ * frees the object twice and loses what the destructor stored). A typed
+ * reference is checked first and refuses with PHP's TypeError. */
+bool assign_result(zval *result, zend_array *arr)
+{
+	zend_reference *ref = Z_REF_P(result);
+	zval value;
+	ZVAL_ARR(&value, arr);
+	if (ZEND_REF_HAS_TYPE_SOURCES(ref)
+	    && !zend_verify_ref_assignable_zval(ref, &value, ZEND_ARG_USES_STRICT_TYPES())) {
+		zval_ptr_dtor(&value);
+		return false;
+	}
+	zval old;
+	ZVAL_COPY_VALUE(&old, &ref->val);
+	ZVAL_COPY_VALUE(&ref->val, &value);
+	zval_ptr_dtor(&old);
+	return !EG(exception);
+}
 
 void report_add(void *ctx, const quorlin_expr *expr)
 {
@@ -27,8 +54,7 @@ PHP_FUNCTION(quorlin)
 	/* The result variable is reset before any work, so that a typed
 	 * reference refuses an array before anything else happens. */
 	if (result) {
-		ZEND_TRY_ASSIGN_REF_ARR(result, zend_new_array(0));
-		if (EG(exception)) {
+		if (!assign_result(result, zend_new_array(0))) {
 			RETURN_THROWS();
 		}
 	}
@@ -60,8 +86,7 @@ PHP_FUNCTION(quorlin)
 		add_assoc_str_ex(&full, ZEND_STRL("result"), zend_string_copy(text));
 		add_assoc_long_ex(&full, ZEND_STRL("state"), state);
 		add_assoc_zval_ex(&full, ZEND_STRL("expressions"), &expressions);
-		ZEND_TRY_ASSIGN_REF_ARR(result, Z_ARRVAL(full));
-		if (EG(exception)) {
+		if (!assign_result(result, Z_ARRVAL(full))) {
 			zend_string_release(text);
 			RETURN_THROWS();
 		}

@@ -1,0 +1,269 @@
+/* Decoder of the variables description: a small byte code, read until the
+ * bytes run out, so that every mutation still decodes to something.
+ *
+ *   description := flags entry*   (flags: 1 warnings throw, 2 no default
+ *                  variables, 4 result starts as an object whose destructor
+ *                  assigns it)
+ *   entry       := name value
+ *   name        := len byte, then len bytes (text key; digits act as PHP's)
+ *   value       := kind byte, then its payload (below)
+ */
+#include "decode.h"
+#include <cstring>
+
+namespace {
+
+struct reader {
+	const uint8_t *p, *end;
+	bool empty() const { return p >= end; }
+	uint8_t byte() { return p < end ? *p++ : 0; }
+	size_t take(size_t n, const uint8_t **out)
+	{
+		size_t have = (size_t)(end - p);
+		if (n > have) {
+			n = have;
+		}
+		*out = p;
+		p += n;
+		return n;
+	}
+	uint64_t u64()
+	{
+		uint64_t v = 0;
+		for (int i = 0; i < 8; i++) {
+			v = (v << 8) | byte();
+		}
+		return v;
+	}
+};
+
+struct build_ctx {
+	bool mutating = false;
+};
+
+zend_class_entry *cls(const char *name)
+{
+	zend_string *s = zend_string_init(name, strlen(name), 0);
+	zend_class_entry *ce = zend_lookup_class(s);
+	zend_string_release(s);
+	return ce;
+}
+
+void set_prop(zval *obj, uint32_t slot, zval *v)
+{
+	zval *p = OBJ_PROP_NUM(Z_OBJ_P(obj), slot);
+	zval_ptr_dtor(p);
+	ZVAL_COPY_VALUE(p, v);
+}
+
+void make_str_obj(zval *out, const char *s, size_t n)
+{
+	object_init_ex(out, cls("QfStr"));
+	zval v;
+	ZVAL_STRINGL(&v, s, n);
+	set_prop(out, 0, &v);
+}
+
+/* A changing object in `container`: its $ref becomes a reference to the
+ * container, so the container itself is turned into a reference first. */
+void add_mut(zval *container_ref, long mode, build_ctx *ctx)
+{
+	zval obj, mode_zv, ref;
+	object_init_ex(&obj, cls("QfMut"));
+	ZVAL_LONG(&mode_zv, mode);
+	set_prop(&obj, 1, &mode_zv);
+	ZVAL_COPY(&ref, container_ref);
+	set_prop(&obj, 0, &ref);
+	zval *arr = Z_REFVAL_P(container_ref);
+	SEPARATE_ARRAY(arr);
+	add_next_index_zval(arr, &obj);
+	ctx->mutating = true;
+}
+
+void read_value(reader *r, int depth, zval *out, build_ctx *ctx);
+
+void read_string(reader *r, zval *out)
+{
+	size_t n = r->byte();
+	if (n == 255) {
+		n = ((size_t)r->byte() << 8) | r->byte();
+	}
+	const uint8_t *s;
+	n = r->take(n, &s);
+	ZVAL_STRINGL(out, (const char *)s, n);
+}
+
+void read_array(reader *r, int depth, zval *out, bool map, build_ctx *ctx)
+{
+	size_t count = r->byte() % 8;
+	zval holder; /* a reference, so that changing objects can hold it */
+	ZVAL_NEW_REF(&holder, &EG(uninitialized_zval));
+	array_init(Z_REFVAL(holder));
+	for (size_t i = 0; i < count && !r->empty(); i++) {
+		uint8_t k = map ? r->byte() : 0;
+		if (k == 0xEE) {
+			add_mut(&holder, r->byte() % 7, ctx);
+			continue;
+		}
+		zval v;
+		read_value(r, depth + 1, &v, ctx);
+		zval *arr = Z_REFVAL(holder);
+		SEPARATE_ARRAY(arr);
+		if (!map) {
+			add_next_index_zval(arr, &v);
+		} else if (k & 1) {
+			zend_hash_index_update(Z_ARRVAL_P(arr), (zend_long)(int8_t)r->byte(), &v);
+		} else {
+			zval key;
+			read_string(r, &key);
+			zend_symtable_update(Z_ARRVAL_P(arr), Z_STR(key), &v);
+			zval_ptr_dtor(&key);
+		}
+	}
+	/* Kept as a reference only when an object refers to it. */
+	if (GC_REFCOUNT(Z_REF(holder)) > 1) {
+		ZVAL_COPY_VALUE(out, &holder);
+	} else {
+		ZVAL_COPY(out, Z_REFVAL(holder));
+		zval_ptr_dtor(&holder);
+	}
+}
+
+void read_value(reader *r, int depth, zval *out, build_ctx *ctx)
+{
+	uint8_t kind = r->byte();
+	switch (kind % 14) {
+		case 0: read_string(r, out); break;
+		case 1: ZVAL_LONG(out, (zend_long)r->u64()); break;
+		case 2: {
+			uint64_t bits = r->u64();
+			double d;
+			memcpy(&d, &bits, sizeof d);
+			ZVAL_DOUBLE(out, d);
+			break;
+		}
+		case 3: ZVAL_TRUE(out); break;
+		case 4: ZVAL_FALSE(out); break;
+		case 5: ZVAL_NULL(out); break;
+		case 6:
+		case 7:
+			if (depth >= 4) {
+				ZVAL_EMPTY_STRING(out);
+			} else {
+				read_array(r, depth, out, kind % 14 == 7, ctx);
+			}
+			break;
+		case 8: array_init(out); break;
+		case 9: {
+			zval s;
+			read_string(r, &s);
+			make_str_obj(out, Z_STRVAL(s), Z_STRLEN(s));
+			zval_ptr_dtor(&s);
+			break;
+		}
+		case 10: object_init_ex(out, cls("QfThrow")); break;
+		case 11: ZVAL_LONG(out, (zend_long)(int8_t)r->byte()); break;
+		case 12: {
+			/* A value held by reference, as by `$vars['x'] = &$y`. */
+			zval inner;
+			read_value(r, depth + 1, &inner, ctx);
+			ZVAL_NEW_REF(out, &inner);
+			break;
+		}
+		default: {
+			/* A one-byte string: short names and values are the common case. */
+			char c = (char)r->byte();
+			ZVAL_STRINGL(out, &c, 1);
+			break;
+		}
+	}
+}
+
+/* Values every template can refer to without a description. */
+void add_defaults(HashTable *ht)
+{
+	auto str = [ht](const char *k, const char *v, size_t n) {
+		zval z;
+		ZVAL_STRINGL(&z, v, n);
+		zend_symtable_str_update(ht, k, strlen(k), &z);
+	};
+	str("var", "value", 5);
+	str("hello", "Hello World!", 12);
+	str("half", "50%", 3);
+	str("empty", "", 0);
+	str("path", "/foo/bar", 8);
+	str("utf", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\xC3", 11);
+	str("zero", "a\0b", 3);
+	str("1", "one", 3);
+	zval z;
+	ZVAL_LONG(&z, 1024); zend_symtable_str_update(ht, "x", 1, &z);
+	ZVAL_DOUBLE(&z, 1.5e300); zend_symtable_str_update(ht, "f", 1, &z);
+	ZVAL_TRUE(&z); zend_symtable_str_update(ht, "t", 1, &z);
+	ZVAL_NULL(&z); zend_symtable_str_update(ht, "und", 3, &z);
+	array_init(&z); zend_symtable_str_update(ht, "emptylist", 9, &z);
+
+	array_init(&z);
+	add_next_index_string(&z, "red"); add_next_index_string(&z, "green");
+	add_next_index_null(&z); add_next_index_string(&z, "blue");
+	zend_symtable_str_update(ht, "list", 4, &z);
+
+	array_init(&z);
+	add_assoc_string(&z, "semi", ";"); add_assoc_string(&z, "dot", ".");
+	add_assoc_string(&z, "empty", ""); add_index_string(&z, 3, "int key");
+	zend_symtable_str_update(ht, "keys", 4, &z);
+
+	zval inner;
+	array_init(&z);
+	array_init(&inner); add_next_index_long(&inner, 1); add_next_index_zval(&z, &inner);
+	zend_symtable_str_update(ht, "nested", 6, &z);
+
+	make_str_obj(&z, "obj text", 8); zend_symtable_str_update(ht, "obj", 3, &z);
+}
+
+} // namespace
+
+qf_case qf_split(const uint8_t *data, size_t size)
+{
+	for (size_t i = 0; i + 1 < size; i++) {
+		if (data[i] == 0 && data[i + 1] == 0) {
+			return qf_case{(const char *)data, i, data + i + 2, size - i - 2};
+		}
+	}
+	return qf_case{(const char *)data, size, nullptr, 0};
+}
+
+void qf_build_vars(const qf_case &c, zval *vars_ref, bool *mutating, bool *throw_on_warning)
+{
+	build_ctx ctx;
+	reader r{c.spec, c.spec + c.spec_len};
+	uint8_t flags = r.byte();
+	*throw_on_warning = (flags & 1) != 0;
+
+	ZVAL_NEW_REF(vars_ref, &EG(uninitialized_zval));
+	zval *arr = Z_REFVAL_P(vars_ref);
+	array_init(arr);
+	if (!(flags & 2)) {
+		add_defaults(Z_ARRVAL_P(arr));
+	}
+	while (!r.empty()) {
+		zval key, v;
+		read_string(&r, &key);
+		if (r.empty()) {
+			zval_ptr_dtor(&key);
+			break;
+		}
+		if (*r.p == 0xEE) {
+			/* A changing object at the top level holds the variables. */
+			r.byte();
+			add_mut(vars_ref, r.byte() % 7, &ctx);
+			zval_ptr_dtor(&key);
+			continue;
+		}
+		read_value(&r, 0, &v, &ctx);
+		arr = Z_REFVAL_P(vars_ref);
+		SEPARATE_ARRAY(arr);
+		zend_symtable_update(Z_ARRVAL_P(arr), Z_STR(key), &v);
+		zval_ptr_dtor(&key);
+	}
+	*mutating = ctx.mutating;
+}

@@ -1,0 +1,47 @@
+<?php
+// Writes the seed corpus: templates covering every operator, modifier and
+// fault, some with a variables description (see decode.cpp) after "\0\0".
+$dir = __DIR__ . '/corpus';
+@mkdir($dir);
+
+$templates = [
+    '', 'plain literal', '/search{?q,lang}', '{var}', '{hello}', '{+hello}', '{#hello}',
+    '{.var}', '{/var,x}', '{;x,empty}', '{?x,empty}', '{&var,x}', '{half}{+half}',
+    '{var:3}', '{var:9999}', '{list}', '{list*}', '{/list*}', '{;list}', '{?list*}',
+    '{keys}', '{keys*}', '{+keys*}', '{;keys*}', '{?keys}', '{&keys*}', '{utf}{+utf:2}',
+    '{zero}', "a\0b{var}", '{1}{01}', '{nested}', '{obj}', '{f}{t}{und}{emptylist}',
+    'a b%zz%4A}', '%4', '{}', '{a b}', '{abc', 'x{a{b}y', '{{b}', '}x{', '{b}}',
+    '{a:0}', '{a:10000}', '{a:x,b}', '{a:}', '{a%2}', '{a%20b}', '{,}', '{+}',
+    '{=a}', '{a*b}', '{a**}', '{a,}', '{.a.b}', '{a:1}{b:10}{c:100}{d:1000}',
+    "\xC3\xBC\xFFab\xC3", '{!a}{@b}{|c}',
+];
+foreach ($templates as $i => $t) {
+    file_put_contents(sprintf('%s/t%02d', $dir, $i), $t);
+}
+
+// Descriptions: flags byte, then name/value entries. Kinds: 0 string,
+// 1 int64, 2 double, 3 true, 4 false, 5 null, 6 list, 7 map, 8 [], 9 string
+// object, 10 throwing object, 11 small int, 12 reference, 0xEE changing object.
+$str = fn(string $s) => chr(strlen($s)) . $s;
+$d = [
+    'result_destructor' => ['{var}{list*}', "\x04"],
+    'list_of_kinds' => ['{l}{l*}{?l*}', "\0" . $str('l') . "\x06\x06" . "\x00\x02ab\x01" . str_repeat("\x7f", 8) . "\x03\x05\x08\x09\x01z"],
+    'map_int_keys' => ['{m}{m*}{;m*}', "\0" . $str('m') . "\x07\x03" . "\x00\x01k\x00\x01v" . "\x01\x03\x00\x01w" . "\x00\x00\x05"],
+    'throwing' => ['{a}{t}', "\0" . $str('t') . "\x0a"],
+    'throw_in_list' => ['{l*}', "\0" . $str('l') . "\x06\x02\x00\x01a\x0a"],
+    'warning_throws' => ['{l}', "\x01" . $str('l') . "\x06\x01\x06\x01\x00\x01a"],
+    'warning_quiet' => ['{l}', "\x00" . $str('l') . "\x06\x01\x06\x01\x00\x01a"],
+    'mut_append' => ['{l}{l*}', "\0" . $str('l') . "\x06\x03\x00\x01a\xEE\x00\x00\x01b"],
+    'mut_replace' => ['{l}{l}', "\0" . $str('l') . "\x06\x02\xEE\x02\x00\x01b"],
+    'mut_clear' => ['{m*}', "\0" . $str('m') . "\x07\x03\x00\x01a\x00\x01x\xEE\x05\x00\x01b\x00\x01y"],
+    'mut_grow' => ['{l}', "\0" . $str('l') . "\x06\x02\xEE\x04\x00\x01b"],
+    'mut_top' => ['{a}{b}{var}', "\0" . $str('a') . "\x09\x01A" . $str('z') . "\xEE\x03"],
+    'reference' => ['{r}{r*}', "\0" . $str('r') . "\x0c\x06\x02\x00\x01p\x00\x01q"],
+    'float_nan' => ['{d}', "\0" . $str('d') . "\x02\x7f\xf8\x00\x00\x00\x00\x00\x01"],
+    'no_defaults' => ['{var}{x}', "\x02" . $str('x') . "\x0b\xff"],
+    'binary_value' => ['{b}{+b}{#b:2}', "\0" . $str('b') . "\x00\x06\x00\xff\xc3\x28%x"],
+];
+foreach ($d as $name => [$t, $spec]) {
+    file_put_contents("$dir/v_$name", $t . "\0\0" . $spec);
+}
+echo count(glob("$dir/*")), " seeds in $dir\n";
