@@ -9,7 +9,9 @@ bash scripts/deps.sh clang libclang-rt-14-dev
 root="$(pwd)"
 b="$root/build-asan"
 rm -rf "$b"; mkdir -p "$b"
-cp -r config.m4 quorlin.stub.php quorlin_arginfo.h engine module "$b/"
+# Sources only: objects of the main build in engine/ and module/ would be
+# taken as up to date.
+cp --parents config.m4 quorlin.stub.php quorlin_arginfo.h engine/*.cpp engine/*.h module/*.cpp module/*.h "$b/"
 cd "$b"
 phpize >/dev/null
 # The shared module leaves the __asan_* symbols to the preloaded runtime.
