@@ -45,7 +45,7 @@ quorlin_compiled *quorlin_compile(zend_string *template_)
 	uint32_t room = 0;
 
 	smart_str text = {nullptr, 0};
-	quorlin_out_start(&text, 3 * ZSTR_LEN(template_) + 64);
+	quorlin_out_reserve(&text, 3 * ZSTR_LEN(template_) + 64);
 	auto sink = [&](const quorlin_expr *expr) {
 		if (c->count == room) {
 			room = room ? 2 * room : 4;
@@ -80,17 +80,15 @@ quorlin_status quorlin_run(const quorlin_compiled *c, HashTable *variables, smar
 {
 	/* Held for the whole expansion, as in quorlin_process. */
 	GC_TRY_ADDREF(variables);
-	quorlin_out_start(out, 3 * ZSTR_LEN(c->template_) + 64);
+	quorlin_out_reserve(out, 3 * ZSTR_LEN(c->template_) + 64);
 
 	const char *text = ZSTR_VAL(c->text);
 	size_t from = 0;
 	quorlin_status status = QUORLIN_OK;
 	for (uint32_t i = 0; i < c->count; i++) {
 		const quorlin_piece &piece = c->pieces[i];
-		if (piece.text_end != from) {
-			quorlin_out_bytes(out, text + from, piece.text_end - from);
-			from = piece.text_end;
-		}
+		quorlin_out_bytes(out, text + from, piece.text_end - from);
+		from = piece.text_end;
 		if (!piece.expr->error && quorlin_expand_expr(piece.expr, variables, out) == QUORLIN_ABORTED) {
 			status = QUORLIN_ABORTED;
 			break;
@@ -99,7 +97,7 @@ quorlin_status quorlin_run(const quorlin_compiled *c, HashTable *variables, smar
 			report->add(report->ctx, piece.expr);
 		}
 	}
-	if (status == QUORLIN_OK && ZSTR_LEN(c->text) != from) {
+	if (status == QUORLIN_OK) {
 		quorlin_out_bytes(out, text + from, ZSTR_LEN(c->text) - from);
 	}
 	zend_array_release(variables);

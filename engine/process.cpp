@@ -13,7 +13,7 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 
 	/* One allocation for most calls: room for the template encoded three
 	 * bytes a byte, which covers short values too; long values grow it. */
-	quorlin_out_start(out, 3 * len + 64);
+	quorlin_out_reserve(out, 3 * len + 64);
 
 	auto sink = [&](const quorlin_expr *expr) {
 		if (!expr->error && quorlin_expand_expr(expr, variables, out) == QUORLIN_ABORTED) {

@@ -10,15 +10,14 @@ extern "C" {
 extern zend_module_entry quorlin_module_entry;
 }
 
-struct quorlin_compiled;
-
 ZEND_BEGIN_MODULE_GLOBALS(quorlin)
 	HashTable *cache; /* compiled templates of the request, or null */
-	quorlin_compiled *last; /* the entry found last, while it is cached */
 ZEND_END_MODULE_GLOBALS(quorlin)
 
 ZEND_EXTERN_MODULE_GLOBALS(quorlin)
 #define QUORLIN_G(v) ZEND_MODULE_GLOBALS_ACCESSOR(quorlin, v)
+
+struct quorlin_compiled;
 
 /* The compiled form of `template_` with a reference for the caller, or
  * null when the template is expanded directly. */

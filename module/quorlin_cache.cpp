@@ -23,13 +23,6 @@ void drop_entry(zval *zv)
 
 quorlin_compiled *quorlin_cache_get(zend_string *template_)
 {
-	/* A loop expands the same template again: the string is held by the
-	 * entry, so its address cannot have been reused by another one. */
-	quorlin_compiled *last = QUORLIN_G(last);
-	if (last && last->template_ == template_) {
-		last->refcount++;
-		return last;
-	}
 	if (ZSTR_LEN(template_) > max_template) {
 		return nullptr;
 	}
@@ -47,13 +40,11 @@ quorlin_compiled *quorlin_cache_get(zend_string *template_)
 		if (zend_hash_num_elements(cache) >= max_entries) {
 			/* Entries in use by a call further up the stack live on
 			 * through that call's reference. */
-			QUORLIN_G(last) = nullptr;
 			zend_hash_clean(cache);
 		}
 		compiled = quorlin_compile(template_);
 		zend_hash_add_new_ptr(cache, template_, compiled);
 	}
-	QUORLIN_G(last) = compiled;
 	compiled->refcount++;
 	return compiled;
 }
@@ -61,7 +52,6 @@ quorlin_compiled *quorlin_cache_get(zend_string *template_)
 void quorlin_cache_shutdown()
 {
 	HashTable *cache = QUORLIN_G(cache);
-	QUORLIN_G(last) = nullptr;
 	if (cache) {
 		zend_hash_destroy(cache);
 		FREE_HASHTABLE(cache);

@@ -23,7 +23,6 @@ static PHP_GINIT_FUNCTION(quorlin)
 	ZEND_TSRMLS_CACHE_UPDATE();
 #endif
 	quorlin_globals->cache = nullptr;
-	quorlin_globals->last = nullptr;
 }
 
 static PHP_RSHUTDOWN_FUNCTION(quorlin)
