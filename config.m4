@@ -9,7 +9,6 @@ if test "$PHP_QUORLIN" != "no"; then
   PHP_REQUIRE_CXX()
 
   QUORLIN_SOURCES="
-    engine/compiled.cpp
     engine/encode.cpp
     engine/scan_simd.cpp
     engine/expand.cpp
@@ -17,7 +16,6 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/process.cpp
     engine/records.cpp
     engine/string_form.cpp
-    module/quorlin_cache.cpp
     module/quorlin_function.cpp
     module/quorlin_module.cpp
     module/quorlin_report.cpp

@@ -40,12 +40,16 @@ static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
 	return true;
 }
 
-/* The string key of `name` whose hash is `h`. */
-static inline zval *quorlin_lookup_hashed(HashTable *ht, const char *name, size_t len, zend_ulong h)
+static inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
 {
+	zend_ulong index;
+	if (ZEND_HANDLE_NUMERIC_STR(name, len, index)) {
+		return zend_hash_index_find(ht, index);
+	}
 	if (HT_IS_PACKED(ht)) {
 		return nullptr; /* a packed table has integer keys only */
 	}
+	zend_ulong h = zend_inline_hash_func(name, len);
 	uint32_t i = HT_HASH(ht, (uint32_t)h | ht->nTableMask);
 	while (i != HT_INVALID_IDX) {
 		Bucket *b = HT_HASH_TO_BUCKET(ht, i);
@@ -56,35 +60,6 @@ static inline zval *quorlin_lookup_hashed(HashTable *ht, const char *name, size_
 		i = Z_NEXT(b->val);
 	}
 	return nullptr;
-}
-
-/* Computes the table key of the variable's name once. */
-static inline void quorlin_var_key(quorlin_var *var)
-{
-	zend_ulong index;
-	if (ZEND_HANDLE_NUMERIC_STR(var->name, var->name_len, index)) {
-		var->key = QUORLIN_KEY_INDEX;
-		var->h = index;
-	} else {
-		var->key = QUORLIN_KEY_STRING;
-		var->h = zend_inline_hash_func(var->name, var->name_len);
-	}
-}
-
-static inline zval *quorlin_lookup(HashTable *ht, const quorlin_var *var)
-{
-	if (var->key == QUORLIN_KEY_STRING) {
-		return quorlin_lookup_hashed(ht, var->name, var->name_len, var->h);
-	}
-	if (var->key == QUORLIN_KEY_INDEX) {
-		return zend_hash_index_find(ht, var->h);
-	}
-	zend_ulong index;
-	if (ZEND_HANDLE_NUMERIC_STR(var->name, var->name_len, index)) {
-		return zend_hash_index_find(ht, index);
-	}
-	return quorlin_lookup_hashed(ht, var->name, var->name_len,
-	                             zend_inline_hash_func(var->name, var->name_len));
 }
 
 #endif

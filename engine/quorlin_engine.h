@@ -32,15 +32,6 @@ struct quorlin_var {
 	int explode;
 	int escaped;        /* the name holds a percent triplet */
 	int spilled;        /* allocated beyond the record's own slots */
-	int key;            /* QUORLIN_KEY_*: how `h` finds the name */
-	zend_ulong h;       /* the name's hash or integer key, when computed */
-};
-
-/* Table keys of names computed ahead, for templates expanded repeatedly. */
-enum : int {
-	QUORLIN_KEY_NONE = 0,
-	QUORLIN_KEY_STRING = 1,
-	QUORLIN_KEY_INDEX = 2,
 };
 
 struct quorlin_var_list {

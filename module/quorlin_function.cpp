@@ -1,6 +1,5 @@
 /* The quorlin() function: arguments in, engine run, string and report out. */
 #include "php_quorlin.h"
-#include "compiled.h"
 #include "out_buffer.h"
 
 namespace {
@@ -42,15 +41,8 @@ PHP_FUNCTION(quorlin)
 
 	smart_str out = {nullptr, 0};
 	int state = QUORLIN_ERROR_NONE;
-	quorlin_status status;
-	if (quorlin_compiled *compiled = quorlin_cache_get(template_)) {
-		state = compiled->state;
-		status = quorlin_run(compiled, variables, &out, result ? &report : nullptr);
-		quorlin_compiled_release(compiled);
-	} else {
-		status = quorlin_process(ZSTR_VAL(template_), ZSTR_LEN(template_), variables, &out,
-		                         result ? &report : nullptr, &state);
-	}
+	quorlin_status status = quorlin_process(ZSTR_VAL(template_), ZSTR_LEN(template_), variables,
+	                                        &out, result ? &report : nullptr, &state);
 	if (status == QUORLIN_ABORTED) {
 		smart_str_free(&out);
 		if (result) {

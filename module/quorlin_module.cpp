@@ -17,20 +17,6 @@ static PHP_MINIT_FUNCTION(quorlin)
 	return SUCCESS;
 }
 
-static PHP_GINIT_FUNCTION(quorlin)
-{
-#if defined(COMPILE_DL_QUORLIN) && defined(ZTS)
-	ZEND_TSRMLS_CACHE_UPDATE();
-#endif
-	quorlin_globals->cache = nullptr;
-}
-
-static PHP_RSHUTDOWN_FUNCTION(quorlin)
-{
-	quorlin_cache_shutdown();
-	return SUCCESS;
-}
-
 static PHP_MINFO_FUNCTION(quorlin)
 {
 	php_info_print_table_start();
@@ -47,14 +33,10 @@ zend_module_entry quorlin_module_entry = {
 	PHP_MINIT(quorlin),
 	nullptr, /* module shut-down */
 	nullptr, /* request start-up */
-	PHP_RSHUTDOWN(quorlin),
+	nullptr, /* request shut-down */
 	PHP_MINFO(quorlin),
 	PHP_QUORLIN_VERSION,
-	PHP_MODULE_GLOBALS(quorlin),
-	PHP_GINIT(quorlin),
-	nullptr, /* globals destructor */
-	nullptr, /* post-deactivate */
-	STANDARD_MODULE_PROPERTIES_EX,
+	STANDARD_MODULE_PROPERTIES,
 };
 
 #ifdef COMPILE_DL_QUORLIN
