@@ -32,12 +32,15 @@ static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
 		memcpy(&y2, b + n - 4, 4);
 		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
 	}
-	for (size_t i = 0; i < n; i++) {
-		if (a[i] != b[i]) {
-			return false;
-		}
+	if (n >= 2) {
+		uint16_t x1, y1, x2, y2;
+		memcpy(&x1, a, 2);
+		memcpy(&y1, b, 2);
+		memcpy(&x2, a + n - 2, 2);
+		memcpy(&y2, b + n - 2, 2);
+		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
 	}
-	return true;
+	return n == 0 || a[0] == b[0];
 }
 
 static inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)

@@ -29,6 +29,14 @@ static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 	out->a = cap;
 }
 
+/* Gives an empty `out` room for `n` bytes, without the growth call. */
+static inline void quorlin_out_start(smart_str *out, size_t n)
+{
+	out->s = zend_string_alloc(n, 0);
+	ZSTR_LEN(out->s) = 0;
+	out->a = n;
+}
+
 /* Makes room for `n` more bytes and returns where they go. */
 static inline char *quorlin_out_reserve(smart_str *out, size_t n)
 {
