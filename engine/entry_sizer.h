@@ -8,7 +8,7 @@
 #ifndef QUORLIN_ENTRY_SIZER_H
 #define QUORLIN_ENTRY_SIZER_H
 
-#include "out_buffer.h"
+#include "out_reserve_known.h"
 
 struct quorlin_entry_sizer {
 	static constexpr uint32_t sample = 64;
@@ -76,8 +76,7 @@ struct quorlin_entry_sizer {
 		double per_byte = (double)rendered / (double)input_done;
 		double rest_input = spread_mean(ht) * (double)(total - sample);
 		size_t rest = (size_t)(per_byte * rest_input);
-		quorlin_out_reserve(out, rest + rest / 16 + 64);
-		quorlin_out_prefault(out, rest);
+		quorlin_out_reserve_known(out, rest + rest / 16 + 64, rest);
 	}
 };
 
