@@ -217,7 +217,7 @@ rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, 
 
 /* Renders a scalar: its string form, cut to the prefix length, after the
  * name under a named operator. */
-rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
+zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
 {
 	quorlin_string_form sf;
 	if (!quorlin_string_form_get(value, &sf)) {

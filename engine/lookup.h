@@ -43,7 +43,7 @@ static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
 	return n == 0 || a[0] == b[0];
 }
 
-static inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
+static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
 {
 	zend_ulong index;
 	if (ZEND_HANDLE_NUMERIC_STR(name, len, index)) {
