@@ -277,7 +277,7 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 		} else {
 			quorlin_out_byte(out, expr->sep);
 		}
-		zval *value = quorlin_lookup(variables, var->name, var->name_len);
+		zval *value = quorlin_lookup(variables, var->name, var->name_len, var->hash);
 		switch (quorlin_expand_var(expr, var, value, out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;

@@ -1,7 +1,7 @@
 /* Finding a variable by name as $variables[$name] would: a name in
  * canonical decimal form is an integer key, anything else a string key.
  * The string probe walks the table's hash chain directly, with the hash
- * computed once and the short names compared inline. */
+ * the parser took and the short names compared inline. */
 #ifndef QUORLIN_LOOKUP_H
 #define QUORLIN_LOOKUP_H
 
@@ -43,7 +43,8 @@ static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
 	return n == 0 || a[0] == b[0];
 }
 
-static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
+/* `hash` is the name's string hash as zend_inline_hash_func gives it. */
+static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len, zend_ulong hash)
 {
 	zend_ulong index;
 	if (ZEND_HANDLE_NUMERIC_STR(name, len, index)) {
@@ -52,11 +53,10 @@ static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, 
 	if (HT_IS_PACKED(ht)) {
 		return nullptr; /* a packed table has integer keys only */
 	}
-	zend_ulong h = zend_inline_hash_func(name, len);
-	uint32_t i = HT_HASH(ht, (uint32_t)h | ht->nTableMask);
+	uint32_t i = HT_HASH(ht, (uint32_t)hash | ht->nTableMask);
 	while (i != HT_INVALID_IDX) {
 		Bucket *b = HT_HASH_TO_BUCKET(ht, i);
-		if (b->h == h && b->key && ZSTR_LEN(b->key) == len
+		if (b->h == hash && b->key && ZSTR_LEN(b->key) == len
 		    && quorlin_same_bytes(ZSTR_VAL(b->key), name, len)) {
 			return &b->val;
 		}

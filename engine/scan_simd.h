@@ -31,12 +31,12 @@ bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set
 static inline bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
 {
 	if (n < 8) {
-		const quorlin_byte_code *row = quorlin_tables.code[set];
-		unsigned bad = 0;
+		const unsigned char *passes = quorlin_tables.passes[set];
+		unsigned ok = 1;
 		for (size_t i = 0; i < n; i++) {
-			bad |= row[p[i]].len ^ 1u;
+			ok &= passes[p[i]];
 		}
-		return bad == 0;
+		return ok;
 	}
 	return quorlin_short_passes_wide(p, n, set);
 }
