@@ -22,8 +22,10 @@ struct quorlin_encode_tables {
 	quorlin_byte_code code[3][256];
 	/* "%XX" of every byte, for the bytes of UTF-8 sequences. */
 	quorlin_byte_code triplet[256];
+	/* 1 for a byte that passes the set unchanged, for short checks. */
+	unsigned char passes[2][256];
 
-	constexpr quorlin_encode_tables() : code{}, triplet{}
+	constexpr quorlin_encode_tables() : code{}, triplet{}, passes{}
 	{
 		const char *hex = "0123456789ABCDEF";
 		const char *unreserved =
@@ -47,6 +49,11 @@ struct quorlin_encode_tables {
 		}
 		for (const char *p = "{}%"; *p; p++) {
 			code[QUORLIN_ROW_LITERAL][(unsigned char)*p] = quorlin_byte_code{{0, 0, 0}, 0};
+		}
+		for (int r = 0; r < 2; r++) {
+			for (int b = 0; b < 256; b++) {
+				passes[r][b] = code[r][b].len == 1;
+			}
 		}
 	}
 };

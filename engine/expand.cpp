@@ -4,6 +4,7 @@
 #include "expand.h"
 #include "encode.h"
 #include "out_buffer.h"
+#include "entry_sizer.h"
 #include "lookup.h"
 #include "scan_simd.h"
 #include "string_form.h"
@@ -93,58 +94,6 @@ inline bool has_text_key(HashTable *ht)
 	return false;
 }
 
-/* Large arrays have their output sized once: after the first entries the
- * rest is projected from what they rendered per input byte. Growth by
- * doubling would copy the text and fault fresh pages in several times. */
-struct entry_sizer {
-	static constexpr uint32_t sample = 64;
-	size_t start;      /* output length before the first entry */
-	size_t input_done; /* bytes of the string forms rendered so far */
-	uint32_t done;
-	uint32_t total;
-
-	entry_sizer(const smart_str *out, HashTable *ht)
-		: start(quorlin_out_len(out)), input_done(0), done(0), total(zend_hash_num_elements(ht))
-	{
-	}
-
-	/* Called before each entry, with the length of its string form. */
-	void before(smart_str *out, HashTable *ht, size_t input_len)
-	{
-		if (done++ == sample && total >= 2 * sample) {
-			project(out, ht);
-		}
-		input_done += input_len;
-	}
-
-	/* Input bytes of all entries, strings by their length and other kinds
-	 * by a typical width; one joiner counts as a byte of each. */
-	static size_t input_total(HashTable *ht)
-	{
-		size_t bytes = 0;
-		zval *zv;
-		ZEND_HASH_FOREACH_VAL(ht, zv) {
-			ZVAL_DEREF(zv);
-			bytes += (Z_TYPE_P(zv) == IS_STRING ? Z_STRLEN_P(zv) : 8) + 1;
-		} ZEND_HASH_FOREACH_END();
-		return bytes;
-	}
-
-	void project(smart_str *out, HashTable *ht)
-	{
-		size_t rendered = quorlin_out_len(out) - start;
-		size_t sampled = input_done + done - 1;
-		size_t all = input_total(ht);
-		if (sampled == 0 || all <= sampled) {
-			return;
-		}
-		double per_byte = (double)rendered / (double)sampled;
-		size_t rest = (size_t)(per_byte * (double)(all - sampled));
-		quorlin_out_reserve(out, rest + rest / 16 + 64);
-		quorlin_out_prefault(out, rest);
-	}
-};
-
 /* Renders the entries of a list: elements joined, each optionally preceded by
  * the variable's name when exploded under a named operator. */
 bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
@@ -152,7 +101,7 @@ bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashT
 	const char joiner = var->explode ? expr->sep : ',';
 	const bool with_name = var->explode && expr->named;
 	const quorlin_set set = value_set(expr);
-	entry_sizer sizer(out, ht);
+	quorlin_entry_sizer sizer(out, ht);
 	bool later = false;
 	zval *zv;
 
@@ -165,7 +114,7 @@ bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashT
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
-		sizer.before(out, ht, sf.len);
+		sizer.before(out, ht, quorlin_entry_sizer::input_of(nullptr, zv));
 		if (later) {
 			quorlin_out_byte(out, joiner);
 		}
@@ -188,7 +137,7 @@ bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTa
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const quorlin_set set = value_set(expr);
-	entry_sizer sizer(out, ht);
+	quorlin_entry_sizer sizer(out, ht);
 	bool later = false;
 	zend_ulong index;
 	zend_string *key;
@@ -203,7 +152,7 @@ bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTa
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
-		sizer.before(out, ht, sf.len);
+		sizer.before(out, ht, quorlin_entry_sizer::input_of(key, zv));
 		if (later) {
 			quorlin_out_byte(out, joiner);
 		}
@@ -268,7 +217,7 @@ rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, 
 
 /* Renders a scalar: its string form, cut to the prefix length, after the
  * name under a named operator. */
-rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
+zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
 {
 	quorlin_string_form sf;
 	if (!quorlin_string_form_get(value, &sf)) {
@@ -328,7 +277,7 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 		} else {
 			quorlin_out_byte(out, expr->sep);
 		}
-		zval *value = quorlin_lookup(variables, var->name, var->name_len);
+		zval *value = quorlin_lookup(variables, var->name, var->name_len, var->hash);
 		switch (quorlin_expand_var(expr, var, value, out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;

@@ -1,7 +1,7 @@
 /* Finding a variable by name as $variables[$name] would: a name in
  * canonical decimal form is an integer key, anything else a string key.
  * The string probe walks the table's hash chain directly, with the hash
- * computed once and the short names compared inline. */
+ * the parser took and the short names compared inline. */
 #ifndef QUORLIN_LOOKUP_H
 #define QUORLIN_LOOKUP_H
 
@@ -32,15 +32,19 @@ static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
 		memcpy(&y2, b + n - 4, 4);
 		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
 	}
-	for (size_t i = 0; i < n; i++) {
-		if (a[i] != b[i]) {
-			return false;
-		}
+	if (n >= 2) {
+		uint16_t x1, y1, x2, y2;
+		memcpy(&x1, a, 2);
+		memcpy(&y1, b, 2);
+		memcpy(&x2, a + n - 2, 2);
+		memcpy(&y2, b + n - 2, 2);
+		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
 	}
-	return true;
+	return n == 0 || a[0] == b[0];
 }
 
-static inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
+/* `hash` is the name's string hash as zend_inline_hash_func gives it. */
+static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len, zend_ulong hash)
 {
 	zend_ulong index;
 	if (ZEND_HANDLE_NUMERIC_STR(name, len, index)) {
@@ -49,11 +53,10 @@ static inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
 	if (HT_IS_PACKED(ht)) {
 		return nullptr; /* a packed table has integer keys only */
 	}
-	zend_ulong h = zend_inline_hash_func(name, len);
-	uint32_t i = HT_HASH(ht, (uint32_t)h | ht->nTableMask);
+	uint32_t i = HT_HASH(ht, (uint32_t)hash | ht->nTableMask);
 	while (i != HT_INVALID_IDX) {
 		Bucket *b = HT_HASH_TO_BUCKET(ht, i);
-		if (b->h == h && b->key && ZSTR_LEN(b->key) == len
+		if (b->h == hash && b->key && ZSTR_LEN(b->key) == len
 		    && quorlin_same_bytes(ZSTR_VAL(b->key), name, len)) {
 			return &b->val;
 		}

@@ -8,10 +8,6 @@
 
 #include "quorlin_engine.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 /* Grows `out` so that `n` more bytes fit. */
 static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
@@ -29,6 +25,14 @@ static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 	out->a = cap;
 }
 
+/* Gives an empty `out` room for `n` bytes, without the growth call. */
+static inline void quorlin_out_start(smart_str *out, size_t n)
+{
+	out->s = zend_string_alloc(n, 0);
+	ZSTR_LEN(out->s) = 0;
+	out->a = n;
+}
+
 /* Makes room for `n` more bytes and returns where they go. */
 static inline char *quorlin_out_reserve(smart_str *out, size_t n)
 {
@@ -36,31 +40,6 @@ static inline char *quorlin_out_reserve(smart_str *out, size_t n)
 		quorlin_out_grow(out, n);
 	}
 	return ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
-}
-
-/* Faults in the pages of the next `n` bytes of reserved room in one system
- * call. Large strings often land in memory fresh from the kernel (always
- * from 2 MiB on), and touching it page by page costs a fault per 4 KiB;
- * pages already present cost next to nothing. Only for room that is known
- * to be written; a failure (an older kernel) changes nothing. */
-static inline void quorlin_out_prefault(smart_str *out, size_t n)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-	if (n < ((size_t)256 << 10) || !out->s) {
-		return;
-	}
-	const uintptr_t page = 4096;
-	uintptr_t from = (uintptr_t)(ZSTR_VAL(out->s) + ZSTR_LEN(out->s));
-	uintptr_t to = from + (n < out->a - ZSTR_LEN(out->s) ? n : out->a - ZSTR_LEN(out->s));
-	from = (from + page - 1) & ~(page - 1);
-	to &= ~(page - 1);
-	if (to > from) {
-		madvise((void *)from, to - from, MADV_POPULATE_WRITE);
-	}
-#else
-	(void)out;
-	(void)n;
-#endif
 }
 
 /* Sets the length after writing up to `end` through a reserved pointer. */

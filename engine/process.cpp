@@ -42,7 +42,7 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 
 	/* One allocation for most calls: room for the template encoded three
 	 * bytes a byte, which covers short values too; long values grow it. */
-	quorlin_out_reserve(out, 3 * len + 64);
+	quorlin_out_start(out, 3 * len + 64);
 
 	while (p < end) {
 		/* Literal text up to the next byte the processor handles itself;

@@ -267,7 +267,7 @@ size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set)
 	return block(w, p, set);
 }
 
-bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
+bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set)
 {
 	__m128i c;
 	if (n >= 16) {
@@ -277,25 +277,10 @@ bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
 		                                     : _mm_and_si128(pass_u16(lo), pass_u16(hi));
 		return _mm_movemask_epi8(both) == 0xFFFF;
 	}
-	if (n >= 8) {
-		uint64_t lo, hi;
-		memcpy(&lo, p, 8);
-		memcpy(&hi, p + n - 8, 8);
-		c = _mm_set_epi64x((long long)hi, (long long)lo);
-	} else if (n >= 4) {
-		uint32_t lo, hi;
-		memcpy(&lo, p, 4);
-		memcpy(&hi, p + n - 4, 4);
-		c = _mm_set_epi32((int)hi, (int)lo, (int)hi, (int)lo);
-	} else {
-		const quorlin_byte_code *row = quorlin_tables.code[set];
-		for (size_t i = 0; i < n; i++) {
-			if (row[p[i]].len != 1) {
-				return false;
-			}
-		}
-		return true;
-	}
+	uint64_t lo, hi;
+	memcpy(&lo, p, 8);
+	memcpy(&hi, p + n - 8, 8);
+	c = _mm_set_epi64x((long long)hi, (long long)lo);
 	int pass = _mm_movemask_epi8(set == QUORLIN_SET_UR ? pass_ur16(c) : pass_u16(c));
 	return pass == 0xFFFF;
 }
@@ -359,7 +344,7 @@ size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set s
 	return i;
 }
 
-bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
+bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set)
 {
 	const quorlin_byte_code *row = quorlin_tables.code[set];
 	for (size_t i = 0; i < n; i++) {

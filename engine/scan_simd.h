@@ -4,6 +4,7 @@
 #define QUORLIN_SCAN_SIMD_H
 
 #include "encode.h"
+#include "encode_tables.h"
 
 /* Copies the leading run of bytes of [p, p + n) that pass `set` to `w` and
  * returns its length. Only whole blocks are scanned (16 bytes, or 32 where
@@ -21,9 +22,24 @@ size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set s
  * the block does not qualify or the CPU lacks SSSE3. */
 size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set);
 
-/* Whether every byte of [p, p + n), n < 32, passes `set`. Reads only those
- * bytes (two overlapping loads). */
-bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set);
+/* Whether every byte of [p, p + n), 8 <= n < 32, passes `set`. Reads only
+ * those bytes (two overlapping loads). */
+bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set);
+
+/* Whether every byte of [p, p + n), n < 32, passes `set`. Values under 8
+ * bytes, the most common, are looked up in the byte table without a call. */
+static inline bool quorlin_short_passes(const unsigned char *p, size_t n, quorlin_set set)
+{
+	if (n < 8) {
+		const unsigned char *passes = quorlin_tables.passes[set];
+		unsigned ok = 1;
+		for (size_t i = 0; i < n; i++) {
+			ok &= passes[p[i]];
+		}
+		return ok;
+	}
+	return quorlin_short_passes_wide(p, n, set);
+}
 
 /* First "{" or "}" in [p, end), or end. `begin` is the start of the buffer
  * that holds [p, end): a short tail is scanned with a block ending at end

@@ -48,6 +48,27 @@ $check('list of integers', quorlin('{/l*}', ['l' => $ints]), '/' . implode('/', 
 
 $nulls = array_fill(0, 300, null);
 $check('list of nulls keeps its joiners', quorlin('{l}', ['l' => $nulls]), str_repeat(',', 299));
+
+// Output of more than 2 MiB, sized once and moved into a block of its own;
+// the entries grow longer along the table, which the estimate follows.
+$big = [];
+for ($i = 0; $i < 120000; $i++) {
+	$big["key$i"] = "value $i";
+}
+$pairs = [];
+foreach ($big as $k => $v) {
+	$pairs[] = $k . '=' . rawurlencode($v);
+}
+$check('map whose output passes 2 MiB', quorlin('{?m*}', ['m' => $big]), '?' . implode('&', $pairs));
+
+// The first entries pass unchanged, the rest is encoded three bytes a
+// byte: the output outgrows a projection of more than 2 MiB.
+$uneven = array_fill(0, 100, 'a');
+for ($i = 0; $i < 3000; $i++) {
+	$uneven[] = str_repeat(' ', 1000);
+}
+$check('list that outgrows its projection past 2 MiB', quorlin('{l}', ['l' => $uneven]),
+	implode(',', array_map('rawurlencode', $uneven)));
 ?>
 --EXPECT--
 ok   list whose entries grow after the first ones
@@ -56,3 +77,5 @@ ok   map of 3000 entries, some values empty
 ok   exploded map under + keeps reserved characters in values
 ok   list of integers
 ok   list of nulls keeps its joiners
+ok   map whose output passes 2 MiB
+ok   list that outgrows its projection past 2 MiB
