@@ -71,9 +71,6 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 
 	quorlin_var *var = quorlin_var_create(expr);
 	size_t name_start = i;
-	/* The name's hash as PHP computes it (times 33 plus each byte), taken
-	 * along the way; name bytes are ASCII, so their sign does not matter. */
-	zend_ulong hash = 5381;
 
 	/* body[n] is "}", so every look-ahead below from a position before n
 	 * stops at it at the latest. */
@@ -81,7 +78,6 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 		/* Names are most of a body: pass over them in a tight loop. The
 		 * "}" at body[n] ends it at the latest. */
 		while (body_class.cls[body[i]] == NAME_BYTE) {
-			hash = hash * 33 + body[i];
 			i++;
 		}
 		unsigned char c = body[i];
@@ -97,14 +93,14 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 			}
 			var->name = (const char *)body + name_start;
 			var->name_len = name_len;
-			var->hash = hash | ((zend_ulong)1 << (8 * sizeof(zend_ulong) - 1));
+			/* Hashed once here, by the host's own function, for the lookup. */
+			var->hash = zend_inline_hash_func(var->name, name_len);
 			quorlin_var_list_append(expr, var);
 			if (c == '}') {
 				return expr;
 			}
 			var = quorlin_var_create(expr);
 			name_start = i + 1;
-			hash = 5381;
 			i += 1;
 		} else if (role == EXPLODE) {
 			if (ends_var(body[i + 1])) {
@@ -143,7 +139,6 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 		} else if (role == PERCENT) {
 			if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
 				var->escaped = 1;
-				hash = ((hash * 33 + '%') * 33 + body[i + 1]) * 33 + body[i + 2];
 				i += 3;
 			} else {
 				expr->error = 1;
