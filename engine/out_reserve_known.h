@@ -14,8 +14,8 @@
  * Large strings often land in memory fresh from the kernel (always from
  * 2 MiB on), and touching it page by page costs a fault per 4 KiB; pages
  * already present cost next to nothing. A block of 2 MiB or more is moved
- * into a fresh one whose 2 MiB spans that will be written are marked for
- * huge pages before anything touches them: one fault and one clear per span
+ * by hand, so that the 2 MiB spans that will be written are marked for huge
+ * pages before anything touches them: one fault and one clear per span
  * instead of 512, and no memory beyond what the text fills. A failure (an
  * older kernel, huge pages off) changes nothing but the speed. */
 static inline zend_never_inline void quorlin_out_reserve_known(smart_str *out, size_t n, size_t known)
@@ -25,17 +25,21 @@ static inline zend_never_inline void quorlin_out_reserve_known(smart_str *out, s
 	const uintptr_t huge = (uintptr_t)2 << 20;
 	size_t len = quorlin_out_len(out);
 	if (out->s && out->a - len < n && _ZSTR_STRUCT_SIZE(len + n) >= huge) {
-		/* A block this large comes untouched but for the string's header,
-		 * whose span is left as it is. */
-		zend_string *s = zend_string_alloc(len + n, 0);
-		uintptr_t span_from = ((uintptr_t)ZSTR_VAL(s) + huge - 1) & ~(huge - 1);
+		/* emalloc leaves a block this large untouched; the header is
+		 * written by hand, as zend_string_alloc would, after the advice,
+		 * so that the first span can take a huge page too. */
+		zend_string *s = (zend_string *)emalloc(_ZSTR_STRUCT_SIZE(len + n));
+		uintptr_t span_from = ((uintptr_t)s + huge - 1) & ~(huge - 1);
 		uintptr_t span_to = ((uintptr_t)ZSTR_VAL(s) + len + known) & ~(huge - 1);
 		if (span_to > span_from) {
 			madvise((void *)span_from, span_to - span_from, MADV_HUGEPAGE);
 		}
+		GC_SET_REFCOUNT(s, 1);
+		GC_TYPE_INFO(s) = GC_STRING;
+		ZSTR_H(s) = 0;
 		ZSTR_LEN(s) = len;
 		memcpy(ZSTR_VAL(s), ZSTR_VAL(out->s), len);
-		zend_string_efree(out->s);
+		efree(out->s);
 		out->s = s;
 		out->a = len + n;
 	} else {
