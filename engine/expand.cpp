@@ -1,6 +1,6 @@
 /* Expansion: looks each variable up and renders scalars, lists and maps by
  * the expression's operator row. Everything is written straight into the
- * output; an undefined variable rolls the output back to where it started. */
+ * output; an undefined variable writes nothing. */
 #include "expand.h"
 #include "encode.h"
 #include "out_buffer.h"
@@ -41,16 +41,20 @@ inline void name_value_joint(smart_str *out, const quorlin_expr *expr, size_t va
 }
 
 /* The common case in one reservation: a short value that passes whole,
- * after a name without triplets and its "=" (or ifemp) when `with_name`.
- * Returns false, having written nothing, when the case does not apply. */
-inline bool put_plain(smart_str *out, const quorlin_expr *expr, const quorlin_var *var,
+ * after the byte `lead` that joins it to what precedes (0 for none) and a
+ * name without triplets and its "=" (or ifemp) when `with_name`. Returns
+ * false, having written nothing, when the case does not apply. */
+inline bool put_plain(smart_str *out, const quorlin_expr *expr, const quorlin_var *var, char lead,
                       bool with_name, const char *value, size_t len, quorlin_set set)
 {
 	if (len >= 32 || (with_name && (var->escaped || var->name_len > 16))
 	    || !quorlin_short_passes((const unsigned char *)value, len, set)) {
 		return false;
 	}
-	char *w = quorlin_out_reserve(out, var->name_len + 1 + len);
+	char *w = quorlin_out_reserve(out, var->name_len + 2 + len);
+	if (lead) {
+		*w++ = lead;
+	}
 	if (with_name) {
 		quorlin_copy_short(w, var->name, var->name_len);
 		w += var->name_len;
@@ -115,11 +119,12 @@ bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashT
 			return false;
 		}
 		sizer.before(out, ht, quorlin_entry_sizer::input_of(nullptr, zv));
-		if (later) {
-			quorlin_out_byte(out, joiner);
-		}
+		const char lead = later ? joiner : 0;
 		later = true;
-		if (!put_plain(out, expr, var, with_name, sf.p, sf.len, set)) {
+		if (!put_plain(out, expr, var, lead, with_name, sf.p, sf.len, set)) {
+			if (lead) {
+				quorlin_out_byte(out, lead);
+			}
 			if (with_name) {
 				encode_name(out, var);
 				name_value_joint(out, expr, sf.len);
@@ -176,12 +181,17 @@ bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTa
 	return true;
 }
 
-/* Renders an array value. An empty array is undefined. */
-rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, zval *array, smart_str *out)
+/* Renders an array value after `lead` (0 for none). An empty array is
+ * undefined and writes nothing. */
+rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, char lead, zval *array,
+                              smart_str *out)
 {
 	HashTable *ht = Z_ARRVAL_P(array);
 	if (zend_hash_num_elements(ht) == 0) {
 		return rendered::undefined;
+	}
+	if (lead) {
+		quorlin_out_byte(out, lead);
 	}
 
 	/* Hold the array: user code run by a conversion may change the variable
@@ -215,9 +225,10 @@ rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, 
 	return rendered::defined;
 }
 
-/* Renders a scalar: its string form, cut to the prefix length, after the
- * name under a named operator. */
-zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
+/* Renders a scalar after `lead` (0 for none): its string form, cut to the
+ * prefix length, after the name under a named operator. */
+zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, char lead,
+                                          zval *value, smart_str *out)
 {
 	quorlin_string_form sf;
 	if (!quorlin_string_form_get(value, &sf)) {
@@ -225,7 +236,10 @@ zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorli
 	}
 	size_t n = (var->length && (size_t)var->length < sf.len) ? (size_t)var->length : sf.len;
 	const quorlin_set set = value_set(expr);
-	if (n < sf.len || !put_plain(out, expr, var, expr->named, sf.p, sf.len, set)) {
+	if (n < sf.len || !put_plain(out, expr, var, lead, expr->named, sf.p, sf.len, set)) {
+		if (lead) {
+			quorlin_out_byte(out, lead);
+		}
 		if (expr->named) {
 			encode_name(out, var);
 			name_value_joint(out, expr, sf.len);
@@ -240,8 +254,10 @@ zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorli
 	return rendered::defined;
 }
 
-/* Renders one variable whose table entry is `value` (null when absent). */
-rendered quorlin_expand_var(const quorlin_expr *expr, const quorlin_var *var, zval *value, smart_str *out)
+/* Renders one variable whose table entry is `value` (null when absent),
+ * preceded by `lead` when it is defined. An undefined one writes nothing. */
+rendered quorlin_expand_var(const quorlin_expr *expr, const quorlin_var *var, char lead, zval *value,
+                            smart_str *out)
 {
 	if (!value) {
 		return rendered::undefined;
@@ -253,9 +269,9 @@ rendered quorlin_expand_var(const quorlin_expr *expr, const quorlin_var *var, zv
 		case IS_NULL:
 			return rendered::undefined;
 		case IS_ARRAY:
-			return quorlin_expand_array(expr, var, value, out);
+			return quorlin_expand_array(expr, var, lead, value, out);
 		default:
-			return expand_scalar(expr, var, value, out);
+			return expand_scalar(expr, var, lead, value, out);
 	}
 }
 
@@ -267,22 +283,15 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 	const quorlin_var *var = expr->vars.first;
 
 	for (; var; var = var->next) {
-		size_t mark = quorlin_out_len(out);
-		/* The first character or the separator goes ahead tentatively and
-		 * is rolled back with the rest if the variable is undefined. */
-		if (!any_defined) {
-			if (expr->first) {
-				quorlin_out_byte(out, expr->first);
-			}
-		} else {
-			quorlin_out_byte(out, expr->sep);
-		}
+		/* The first character or the separator is written by the rendering
+		 * of a defined variable, in the reservation of its value: an
+		 * undefined one has nothing to roll back. */
+		const char lead = any_defined ? expr->sep : expr->first;
 		zval *value = quorlin_lookup(variables, var->name, var->name_len, var->hash);
-		switch (quorlin_expand_var(expr, var, value, out)) {
+		switch (quorlin_expand_var(expr, var, lead, value, out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;
 			case rendered::undefined:
-				quorlin_out_truncate(out, mark);
 				break;
 			case rendered::defined:
 				any_defined = true;
