@@ -75,9 +75,13 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 	/* body[n] is "}", so every look-ahead below from a position before n
 	 * stops at it at the latest. */
 	while (i <= n) {
-		/* Names are most of a body: pass over them in a tight loop. The
-		 * "}" at body[n] ends it at the latest. */
-		while (body_class.cls[body[i]] == NAME_BYTE) {
+		/* Names are most of a body: pass over them two bytes a step, which
+		 * halves the loop's own work. The "}" at body[n] ends it at the
+		 * latest, so body[i + 1] is read only while i < n. */
+		while (body_class.cls[body[i]] == NAME_BYTE && body_class.cls[body[i + 1]] == NAME_BYTE) {
+			i += 2;
+		}
+		if (body_class.cls[body[i]] == NAME_BYTE) {
 			i++;
 		}
 		unsigned char c = body[i];
