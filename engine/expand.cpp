@@ -14,9 +14,10 @@ namespace {
 /* Result of rendering one variable. */
 enum class rendered { undefined, defined, aborted };
 
+/* The operator row says it: "+" and "#" allow reserved characters. */
 inline quorlin_set value_set(const quorlin_expr *expr)
 {
-	return (expr->op == '+' || expr->op == '#') ? QUORLIN_SET_UR : QUORLIN_SET_U;
+	return expr->allow ? QUORLIN_SET_UR : QUORLIN_SET_U;
 }
 
 /* A name is made of unreserved bytes and percent triplets; only the "%" of
