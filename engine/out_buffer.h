@@ -33,10 +33,13 @@ static inline void quorlin_out_start(smart_str *out, size_t n)
 	out->a = n;
 }
 
-/* Makes room for `n` more bytes and returns where they go. */
+/* Makes room for `n` more bytes and returns where they go. The buffer has
+ * been started (quorlin_process does it before anything is written), so
+ * only the room is checked. */
 static inline char *quorlin_out_reserve(smart_str *out, size_t n)
 {
-	if (UNEXPECTED(!out->s || out->a - ZSTR_LEN(out->s) < n)) {
+	ZEND_ASSERT(out->s);
+	if (UNEXPECTED(out->a - ZSTR_LEN(out->s) < n)) {
 		quorlin_out_grow(out, n);
 	}
 	return ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
