@@ -288,7 +288,7 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 		 * of a defined variable, in the reservation of its value: an
 		 * undefined one has nothing to roll back. */
 		const char lead = any_defined ? expr->sep : expr->first;
-		zval *value = quorlin_lookup(variables, var->name, var->name_len, var->hash);
+		zval *value = quorlin_lookup(variables, var->name, var->name_len);
 		switch (quorlin_expand_var(expr, var, lead, value, out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;

@@ -97,8 +97,6 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 			}
 			var->name = (const char *)body + name_start;
 			var->name_len = name_len;
-			/* Hashed once here, by the host's own function, for the lookup. */
-			var->hash = zend_inline_hash_func(var->name, name_len);
 			quorlin_var_list_append(expr, var);
 			if (c == '}') {
 				return expr;

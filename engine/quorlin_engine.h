@@ -32,7 +32,6 @@ struct quorlin_var {
 	int explode;
 	int escaped;        /* the name holds a percent triplet */
 	int spilled;        /* allocated beyond the record's own slots */
-	zend_ulong hash;    /* the name's string hash, taken while parsing */
 };
 
 struct quorlin_var_list {
