@@ -56,7 +56,8 @@ static inline size_t quorlin_out_len(const smart_str *out)
 	return out->s ? ZSTR_LEN(out->s) : 0;
 }
 
-/* Drops everything written after `len` (undefined variables roll back). */
+/* Drops everything written after `len` (a tentative "=" before an array
+ * whose entries rendered nothing). */
 static inline void quorlin_out_truncate(smart_str *out, size_t len)
 {
 	if (out->s) {
