@@ -7,38 +7,37 @@
 
 #include "quorlin_engine.h"
 
+/* Whether the first and the last sizeof(W) bytes of a and b agree; for
+ * sizeof(W) <= n <= 2 * sizeof(W) that is all n bytes. */
+template <typename W>
+static inline bool quorlin_same_ends(const char *a, const char *b, size_t n)
+{
+	W x1, y1, x2, y2;
+	memcpy(&x1, a, sizeof(W));
+	memcpy(&y1, b, sizeof(W));
+	memcpy(&x2, a + n - sizeof(W), sizeof(W));
+	memcpy(&y2, b + n - sizeof(W), sizeof(W));
+	return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+}
+
 /* Compares n bytes with overlapping word loads, reading nothing outside
  * either range. */
 static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
 {
 	if (n >= 8) {
-		uint64_t x, y;
-		for (size_t i = 0; i + 8 < n; i += 8) {
-			memcpy(&x, a + i, 8);
-			memcpy(&y, b + i, 8);
-			if (x != y) {
+		size_t i = 0;
+		for (; i + 16 < n; i += 8) {
+			if (!quorlin_same_ends<uint64_t>(a + i, b + i, 8)) {
 				return false;
 			}
 		}
-		memcpy(&x, a + n - 8, 8);
-		memcpy(&y, b + n - 8, 8);
-		return x == y;
+		return quorlin_same_ends<uint64_t>(a + i, b + i, n - i);
 	}
 	if (n >= 4) {
-		uint32_t x1, y1, x2, y2;
-		memcpy(&x1, a, 4);
-		memcpy(&y1, b, 4);
-		memcpy(&x2, a + n - 4, 4);
-		memcpy(&y2, b + n - 4, 4);
-		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+		return quorlin_same_ends<uint32_t>(a, b, n);
 	}
 	if (n >= 2) {
-		uint16_t x1, y1, x2, y2;
-		memcpy(&x1, a, 2);
-		memcpy(&y1, b, 2);
-		memcpy(&x2, a + n - 2, 2);
-		memcpy(&y2, b + n - 2, 2);
-		return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+		return quorlin_same_ends<uint16_t>(a, b, n);
 	}
 	return n == 0 || a[0] == b[0];
 }
