@@ -41,8 +41,12 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 	quorlin_status status = QUORLIN_OK;
 
 	/* One allocation for most calls: room for the template encoded three
-	 * bytes a byte, which covers short values too; long values grow it. */
-	quorlin_out_start(out, 3 * len + 64);
+	 * bytes a byte, which covers short values too. A long template gets
+	 * room for itself only: most literal text passes unchanged, and more is
+	 * taken by doubling when it does not, so that the room never runs far
+	 * ahead of what is written. */
+	const size_t short_template = 16 << 10;
+	quorlin_out_start(out, len < short_template ? 3 * len + 64 : len + 64);
 
 	while (p < end) {
 		/* Literal text up to the next byte the processor handles itself;
