@@ -41,6 +41,70 @@ switch ($case) {
     case 'braces':          // one million "{", each a brace fault
         $tpl = str_repeat('{', $n(1000000));
         break;
+    // Shapes that fool a size estimate taken from a sample of entries.
+    case 'sampled_slots':   // 64 large strings at evenly spaced slots of a list
+        $count = $n(100000);
+        $vars = ['l' => array_fill(0, $count, 'a')];
+        for ($k = 0; $k < 64; $k++) {
+            $vars['l'][intdiv($count * $k, 64)] = str_repeat('b', 65536);
+        }
+        $tpl = '{l}';
+        break;
+    case 'sampled_map':     // the same in a map, exploded under ?
+        $count = $n(100000);
+        $m = [];
+        for ($i = 0; $i < $count; $i++) {
+            $m["k$i"] = 'a';
+        }
+        $keys = array_keys($m);
+        for ($k = 0; $k < 64; $k++) {
+            $m[$keys[intdiv($count * $k, 64)]] = str_repeat('b', 65536);
+        }
+        $vars = ['m' => $m];
+        unset($m, $keys);
+        $tpl = '{?m*}';
+        break;
+    case 'every_1000th':    // a large string at every thousandth slot
+        $count = $n(64000);
+        $vars = ['l' => array_fill(0, $count, 'a')];
+        for ($i = 0; $i < $count; $i += 1000) {
+            $vars['l'][$i] = str_repeat('b', 65536);
+        }
+        $tpl = '{l}';
+        break;
+    case 'objects_then_ints': // large __toString objects, then many integers
+        $vars = ['l' => []];
+        for ($i = 0; $i < 64; $i++) {
+            $vars['l'][] = new class { function __toString(): string { return str_repeat('o', 20000); } };
+        }
+        for ($i = 0, $c = $n(10000); $i < $c; $i++) {
+            $vars['l'][] = $i;
+        }
+        $tpl = '{l}';
+        break;
+    case 'head_heavy':      // two large strings at the head of a list
+        $vars = ['l' => array_merge([str_repeat('h', 1 << 20), str_repeat('h', 1 << 20)],
+            array_fill(0, $n(100000), 'a'))];
+        $tpl = '{l}';
+        break;
+    case 'tail_heavy':      // two large strings at the tail of a list
+        $vars = ['l' => array_merge(array_fill(0, $n(100000), 'a'),
+            [str_repeat('t', 1 << 20), str_repeat('t', 1 << 20)])];
+        $tpl = '{l}';
+        break;
+    case 'big_keys':        // a map whose keys are large
+        $m = [];
+        for ($i = 0, $c = $n(256); $i < $c; $i++) {
+            $m[str_repeat('k', 16384) . $i] = 'v';
+        }
+        $vars = ['m' => $m];
+        unset($m);
+        $tpl = '{m*}';
+        break;
+    case 'repeated_name':   // one expression naming one variable a million times
+        $tpl = '{' . rtrim(str_repeat('a,', $n(1000000)), ',') . '}';
+        $vars = ['a' => 'x'];
+        break;
     case 'loop':            // one template, a million calls
         $tpl = '/search{?q,lang}{&list*}{#keys*}';
         $vars = ['q' => 'a b', 'lang' => 'en', 'list' => ['x', 'y'], 'keys' => ['k' => 'v']];
@@ -67,6 +131,14 @@ switch ($case) {
 
 $input = strlen($tpl);
 array_walk_recursive($vars, function ($v, $k) use (&$input) { $input += strlen((string)$v) + strlen((string)$k); });
+// Variable specifications of the template: the parsed records' share of the bound.
+$specs = 0;
+if (preg_match_all('/\{([^{}]*)\}/', $tpl, $m)) {
+    foreach ($m[1] as $body) {
+        $specs += substr_count($body, ',') + 1;
+    }
+}
+unset($m);
 
 // The expansion alone, without a report.
 $base = memory_get_usage();
@@ -85,7 +157,10 @@ $t0 = hrtime(true);
 quorlin($tpl, $vars, $result);
 $report_time = (hrtime(true) - $t0) / 1e9;
 $report_peak = memory_get_peak_usage() - $base;
+// What the report keeps is output too.
+$report_size = memory_get_usage() - $base;
 
 echo json_encode(['case' => $case, 'scale' => $scale, 'input' => $input, 'output' => $output,
     'time' => $time, 'peak_extra' => $peak, 'report_time' => $report_time,
-    'report_peak' => $report_peak, 'state' => $result['state']]), "\n";
+    'report_peak' => $report_peak, 'report_size' => $report_size, 'specs' => $specs,
+    'state' => $result['state']]), "\n";

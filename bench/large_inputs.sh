@@ -19,8 +19,10 @@ run() { # case scale memory_limit
 	fi
 }
 for scale in 0.5 1; do
-	for c in literal expressions variables list invalid_utf8 prefix braces; do
-		run "$c" "$scale" 3G
+	for c in literal expressions variables list invalid_utf8 prefix braces \
+		sampled_slots sampled_map every_1000th objects_then_ints head_heavy tail_heavy big_keys \
+		repeated_name; do
+		run "$c" "$scale" "${LARGE_MEMORY_LIMIT:-3G}"
 	done
 	run loop "$scale" 16M
 done

@@ -8,12 +8,13 @@ foreach (file($argv[1], FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $line)
 }
 $mib = fn($b) => sprintf('%.1f', $b / 1048576);
 $failed = false;
-// Memory the expansion may use above its inputs, as a multiple of input
-// plus output: the output buffer doubles, so up to twice the output.
-const FACTOR = 3.0;
+// The bound every call holds: three times its input plus output, 48 bytes
+// per variable specification of the template, and 64 KiB. With a report,
+// the arrays it keeps count as output.
+$bound = fn(array $r, int $out) => 3 * ($r['input'] + $out) + 48 * $r['specs'] + 65536;
 
-printf("%-13s %9s %9s %9s %9s %7s %9s %10s %6s %6s\n", 'case', 'in MiB', 'out MiB', 'time s',
-    'peak MiB', 'factor', 'rep s', 'rep MiB', 't x2', 'm x2');
+printf("%-17s %8s %8s %8s %8s %7s %6s %8s %8s %6s %6s\n", 'case', 'in MiB', 'out MiB', 'time s',
+    'peak MiB', 'factor', 'bound', 'rep s', 'rep MiB', 't x2', 'm x2');
 foreach ($rows as $case => $by) {
     if ($case === 'loop') {
         continue;
@@ -22,11 +23,17 @@ foreach ($rows as $case => $by) {
     $factor = $f['peak_extra'] / ($f['input'] + $f['output']);
     $tr = $h['time'] > 0 ? $f['time'] / $h['time'] : 0;
     $mr = $h['peak_extra'] > 0 ? $f['peak_extra'] / $h['peak_extra'] : 0;
-    printf("%-13s %9s %9s %9.3f %9s %7.2f %9.3f %10s %6.2f %6.2f\n", $case, $mib($f['input']),
-        $mib($f['output']), $f['time'], $mib($f['peak_extra']), $factor, $f['report_time'],
+    // Share of the bound used, without and with the report; the larger is shown.
+    $used = max(
+        $f['peak_extra'] / $bound($f, $f['output']),
+        $f['report_peak'] / $bound($f, $f['output'] + $f['report_size']),
+        $h['peak_extra'] / $bound($h, $h['output']),
+        $h['report_peak'] / $bound($h, $h['output'] + $h['report_size']));
+    printf("%-17s %8s %8s %8.3f %8s %7.2f %6.2f %8.3f %8s %6.2f %6.2f\n", $case, $mib($f['input']),
+        $mib($f['output']), $f['time'], $mib($f['peak_extra']), $factor, $used, $f['report_time'],
         $mib($f['report_peak']), $tr, $mr);
-    if ($factor > FACTOR) {
-        echo "  FAIL: $case needs {$factor}x its input plus output\n";
+    if ($used > 1.0) {
+        echo "  FAIL: $case uses {$used} of its memory bound\n";
         $failed = true;
     }
     if ($tr > 3.0) {
@@ -44,6 +51,8 @@ foreach (['0.5', '1'] as $s) {
 }
 echo "columns: in/out = input and output bytes at full size; time and peak = the call without a\n",
     "report (peak above its inputs, from memory_get_peak_usage); factor = peak / (in + out);\n",
+    "bound = the largest share, at either size, with or without the report, of the bound\n",
+    "3 x (in + out) + 48 B per variable specification + 64 KiB (1.00 = at the bound);\n",
     "rep = the same call with the result argument; t x2 and m x2 = full size over half size.\n";
 echo $failed ? "large inputs: FAILED\n" : "large inputs: all within bounds\n";
 exit($failed ? 1 : 0);

@@ -15,6 +15,8 @@ using uchar = unsigned char;
 /* Room kept beyond three output bytes per input byte: the fourth byte of a
  * table copy, and the bytes a UTF-8 sequence may run past a chunk's end. */
 constexpr size_t slack = 16;
+/* Input bytes encoded per reservation of room. */
+constexpr size_t room_chunk = 4096;
 /* Literal text is encoded in chunks so that the room reserved ahead stays
  * in proportion to the literal, not to the rest of the template. */
 constexpr size_t literal_chunk = 1024;
@@ -147,19 +149,26 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 }
 
 /* Encodes [p, stop) with room reserved as needed; returns where it stopped
- * as encode_span does, except that it never stops for want of room. */
+ * as encode_span does, except that it never stops for want of room. Room is
+ * reserved a chunk at a time, so that the buffer never runs more than three
+ * chunks ahead of the text, whatever the length of the value. */
 const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
                              const quorlin_byte_code *row, quorlin_set set)
 {
 	size_t extra = 0;
 	while (p < stop) {
-		size_t need = room_for((size_t)(stop - p) + 3) + extra;
+		const uchar *chunk_end = (size_t)(stop - p) > room_chunk ? p + room_chunk : stop;
+		size_t need = room_for((size_t)(chunk_end - p) + 3) + extra;
 		char *w = quorlin_out_reserve(out, need);
 		const char *limit = w + (out->a - ZSTR_LEN(out->s));
-		p = encode_span(&w, limit, p, stop, end, row, set);
+		p = encode_span(&w, limit, p, chunk_end, end, row, set);
 		quorlin_out_commit(out, w);
-		if (p >= stop || *p < 0x80) {
-			break;
+		if (p >= chunk_end) {
+			extra = 0; /* a sequence may end up to three bytes past the chunk */
+			continue;
+		}
+		if (*p < 0x80) {
+			break; /* a literal stop */
 		}
 		/* Out of room for replacements: ask for more than before, so that
 		 * growth stays geometric. */

@@ -4,7 +4,7 @@
 #include "expand.h"
 #include "encode.h"
 #include "out_buffer.h"
-#include "entry_sizer.h"
+#include "entries_floor.h"
 #include "lookup.h"
 #include "scan_simd.h"
 #include "string_form.h"
@@ -52,7 +52,7 @@ inline bool put_plain(smart_str *out, const quorlin_expr *expr, const quorlin_va
 	    || !quorlin_short_passes((const unsigned char *)value, len, set)) {
 		return false;
 	}
-	char *w = quorlin_out_reserve(out, var->name_len + 2 + len);
+	char *w = quorlin_out_reserve(out, (with_name ? var->name_len : 0) + 2 + len);
 	if (lead) {
 		*w++ = lead;
 	}
@@ -106,10 +106,14 @@ bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashT
 	const char joiner = var->explode ? expr->sep : ',';
 	const bool with_name = var->explode && expr->named;
 	const quorlin_set set = value_set(expr);
-	quorlin_entry_sizer sizer(out, ht);
 	bool later = false;
 	zval *zv;
 
+	if (zend_hash_num_elements(ht) >= QUORLIN_FLOOR_MIN_ENTRIES) {
+		/* Every entry but the first brings its joiner. */
+		size_t floor = quorlin_entries_floor(ht, 1 + (with_name ? var->name_len : 0), 0);
+		quorlin_out_reserve_written(out, floor - 1);
+	}
 	ZEND_HASH_FOREACH_VAL(ht, zv) {
 		zv = entry_value(zv);
 		if (Z_TYPE_P(zv) == IS_UNDEF) {
@@ -119,7 +123,6 @@ bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashT
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
-		sizer.before(out, ht, quorlin_entry_sizer::input_of(nullptr, zv));
 		const char lead = later ? joiner : 0;
 		later = true;
 		if (!put_plain(out, expr, var, lead, with_name, sf.p, sf.len, set)) {
@@ -143,12 +146,16 @@ bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTa
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const quorlin_set set = value_set(expr);
-	quorlin_entry_sizer sizer(out, ht);
 	bool later = false;
 	zend_ulong index;
 	zend_string *key;
 	zval *zv;
 
+	if (zend_hash_num_elements(ht) >= QUORLIN_FLOOR_MIN_ENTRIES) {
+		/* Every entry but the first brings its joiner; an integer key is a
+		 * digit at least. */
+		quorlin_out_reserve_written(out, quorlin_entries_floor(ht, 1, 1) - 1);
+	}
 	ZEND_HASH_FOREACH_KEY_VAL(ht, index, key, zv) {
 		zv = entry_value(zv);
 		if (Z_TYPE_P(zv) == IS_UNDEF) {
@@ -158,7 +165,6 @@ bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTa
 		if (!quorlin_string_form_get(zv, &sf)) {
 			return false;
 		}
-		sizer.before(out, ht, quorlin_entry_sizer::input_of(key, zv));
 		if (later) {
 			quorlin_out_byte(out, joiner);
 		}

@@ -1,36 +1,67 @@
 /* Direct writes into the output string: reserve room, write through a
- * pointer, then commit the new length. The string is managed here rather
- * than by smart_str's own growth, which starts every buffer at 256 bytes
- * and rounds to pages: the first reservation sizes the buffer and growth
- * doubles it, so appending many small pieces stays linear. */
+ * pointer, then commit the new length. Room comes from smart_str's own
+ * allocation, asked for geometrically: growth at least doubles the buffer,
+ * so appending many small pieces stays linear, and it is sized from what
+ * has been written, never from an estimate of what is to come. Callers ask
+ * for room in bounded pieces (an encoder chunk, one value of a short kind),
+ * so the buffer never runs far ahead of the text. smart_str_alloc checks
+ * the sizes against overflow and ends the request with PHP's own error when
+ * they cannot fit. */
 #ifndef QUORLIN_OUT_BUFFER_H
 #define QUORLIN_OUT_BUFFER_H
 
 #include "quorlin_engine.h"
 
-/* Grows `out` so that `n` more bytes fit. */
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+/* Marks the whole 2 MiB spans of [p, p + n), memory about to be written, for
+ * huge pages, then faults its pages in with one call. Large
+ * blocks come fresh from the kernel, and touching them page by page costs a
+ * fault per 4 KiB; a huge page costs one fault and one clear per 2 MiB. Only
+ * memory certain to be written is advised, so the advice never makes the
+ * process hold more than the text will fill. A kernel without this advice
+ * changes nothing but the speed. */
+static inline void quorlin_out_advise(char *p, size_t n)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE)
+	const uintptr_t page = 4096;
+	const uintptr_t huge = (uintptr_t)2 << 20;
+	uintptr_t from = (uintptr_t)p;
+	uintptr_t to = from + n;
+	uintptr_t span_from = (from + huge - 1) & ~(huge - 1);
+	uintptr_t span_to = to & ~(huge - 1);
+	if (span_to > span_from) {
+		madvise((void *)span_from, span_to - span_from, MADV_HUGEPAGE);
+	}
+	from = (from + page - 1) & ~(page - 1);
+	to &= ~(page - 1);
+	if (to > from) {
+		madvise((void *)from, to - from, MADV_POPULATE_WRITE);
+	}
+#else
+	(void)p;
+	(void)n;
+#endif
+}
+
+/* Grows `out` so that `n` more bytes fit: to the larger of what is needed
+ * and twice what it holds. */
 static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
 	size_t len = out->s ? ZSTR_LEN(out->s) : 0;
-	size_t cap = len + n;
-	if (cap < 2 * out->a && n < out->a) {
-		cap = 2 * out->a; /* small requests double; a large one is taken as it is */
+	size_t want = n;
+	if (out->a <= SIZE_MAX / 2 && 2 * out->a - len > want) {
+		want = 2 * out->a - len;
 	}
-	if (!out->s) {
-		out->s = zend_string_alloc(cap, 0);
-	} else {
-		out->s = (zend_string *)erealloc2(out->s, _ZSTR_STRUCT_SIZE(cap), _ZSTR_HEADER_SIZE + len);
-	}
-	ZSTR_LEN(out->s) = len;
-	out->a = cap;
+	smart_str_alloc(out, want, 0);
 }
 
-/* Gives an empty `out` room for `n` bytes, without the growth call. */
+/* Gives an empty `out` room for `n` bytes. */
 static inline void quorlin_out_start(smart_str *out, size_t n)
 {
-	out->s = zend_string_alloc(n, 0);
-	ZSTR_LEN(out->s) = 0;
-	out->a = n;
+	smart_str_alloc(out, n, 0);
 }
 
 /* Makes room for `n` more bytes and returns where they go. The buffer has
@@ -43,6 +74,16 @@ static inline char *quorlin_out_reserve(smart_str *out, size_t n)
 		quorlin_out_grow(out, n);
 	}
 	return ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
+}
+
+/* Makes room for `n` more bytes that will all be written, faulted in ahead
+ * when there are many. */
+static inline void quorlin_out_reserve_written(smart_str *out, size_t n)
+{
+	char *w = quorlin_out_reserve(out, n);
+	if (n >= ((size_t)256 << 10)) {
+		quorlin_out_advise(w, n);
+	}
 }
 
 /* Sets the length after writing up to `end` through a reserved pointer. */
@@ -116,15 +157,15 @@ static inline zend_string *quorlin_out_extract(smart_str *out)
 	if (!out->s) {
 		return ZSTR_EMPTY_ALLOC();
 	}
-	zend_string *s = out->s;
-	size_t len = ZSTR_LEN(s);
+	size_t len = ZSTR_LEN(out->s);
 	size_t spare = out->a - len;
-	if (spare > 256 && spare > len / 4) {
-		s = (zend_string *)erealloc(s, _ZSTR_STRUCT_SIZE(len));
-	}
-	ZSTR_VAL(s)[len] = '\0';
+	zend_string *s = out->s;
 	out->s = nullptr;
 	out->a = 0;
+	if (spare > 256 && spare > len / 4) {
+		s = zend_string_truncate(s, len, 0);
+	}
+	ZSTR_VAL(s)[len] = '\0';
 	return s;
 }
 

@@ -46,7 +46,7 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 	 * taken by doubling when it does not, so that the room never runs far
 	 * ahead of what is written. */
 	const size_t short_template = 16 << 10;
-	quorlin_out_start(out, len < short_template ? 3 * len + 64 : len + 64);
+	quorlin_out_start(out, len < short_template ? 3 * len + 64 : zend_safe_address_guarded(1, len, 64));
 
 	while (p < end) {
 		/* Literal text up to the next byte the processor handles itself;

@@ -37,12 +37,12 @@ struct quorlin_var {
 struct quorlin_var_list {
 	quorlin_var *first;
 	quorlin_var *last;
-	int count;
+	size_t count;
 };
 
 /* Specifications held inside the record itself; most expressions need no
  * more, so parsing one allocates nothing. */
-constexpr int QUORLIN_VAR_SLOTS = 8;
+constexpr size_t QUORLIN_VAR_SLOTS = 8;
 
 struct quorlin_expr {
 	char op;     /* operator character, 0 for none */
@@ -53,7 +53,7 @@ struct quorlin_expr {
 	int named;   /* variables are written as name=value */
 	int error;   /* the expression is malformed */
 	quorlin_var_list vars;
-	int created; /* specifications handed out; beyond the slots they spill */
+	size_t created; /* specifications handed out; beyond the slots they spill */
 	quorlin_var slots[QUORLIN_VAR_SLOTS];
 };
 

@@ -29,7 +29,8 @@ void quorlin_report_expr(const quorlin_expr *expr, zval *expressions)
 	add_assoc_bool_ex(&record, ZEND_STRL("error"), expr->error);
 
 	zval vars;
-	array_init_size(&vars, (uint32_t)expr->vars.count);
+	/* A size hint only: a huge list grows as it is filled. */
+	array_init_size(&vars, (uint32_t)MIN(expr->vars.count, (size_t)1 << 16));
 	for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
 		zval entry;
 		array_init_size(&entry, 3);

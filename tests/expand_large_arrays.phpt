@@ -1,5 +1,5 @@
 --TEST--
-Lists and maps large enough to have their output sized from their first entries
+Lists and maps large enough to take their room at once from the lengths of their strings
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
@@ -8,8 +8,8 @@ $check = function (string $name, string $got, string $expected) {
 	echo $got === $expected ? 'ok   ' : 'FAIL ', $name, "\n";
 };
 
-// Entries grow longer after the sample, so the projection falls short
-// and growth takes over.
+// Short entries first, long ones after: room taken from the lengths, and
+// nothing to grow.
 $short_then_long = [];
 for ($i = 0; $i < 200; $i++) {
 	$short_then_long[] = $i < 64 ? 'a' : str_repeat('b', 300);
@@ -17,7 +17,8 @@ for ($i = 0; $i < 200; $i++) {
 $check('list whose entries grow after the first ones',
 	quorlin('{l}', ['l' => $short_then_long]), implode(',', $short_then_long));
 
-// Entries that need encoding after a sample that needed none.
+// Entries that need encoding after many that need none: the output
+// outgrows the lengths of the strings and grows from there.
 $mixed = [];
 for ($i = 0; $i < 500; $i++) {
 	$mixed[] = $i < 100 ? "item$i" : "item $i \xC3\xBC";
@@ -49,8 +50,7 @@ $check('list of integers', quorlin('{/l*}', ['l' => $ints]), '/' . implode('/', 
 $nulls = array_fill(0, 300, null);
 $check('list of nulls keeps its joiners', quorlin('{l}', ['l' => $nulls]), str_repeat(',', 299));
 
-// Output of more than 2 MiB, sized once and moved into a block of its own;
-// the entries grow longer along the table, which the estimate follows.
+// Output of more than 2 MiB, whose room is faulted in at once.
 $big = [];
 for ($i = 0; $i < 120000; $i++) {
 	$big["key$i"] = "value $i";
@@ -62,12 +62,12 @@ foreach ($big as $k => $v) {
 $check('map whose output passes 2 MiB', quorlin('{?m*}', ['m' => $big]), '?' . implode('&', $pairs));
 
 // The first entries pass unchanged, the rest is encoded three bytes a
-// byte: the output outgrows a projection of more than 2 MiB.
+// byte: the output outgrows room of more than 2 MiB taken ahead.
 $uneven = array_fill(0, 100, 'a');
 for ($i = 0; $i < 3000; $i++) {
 	$uneven[] = str_repeat(' ', 1000);
 }
-$check('list that outgrows its projection past 2 MiB', quorlin('{l}', ['l' => $uneven]),
+$check('list that outgrows its room past 2 MiB', quorlin('{l}', ['l' => $uneven]),
 	implode(',', array_map('rawurlencode', $uneven)));
 ?>
 --EXPECT--
@@ -78,4 +78,4 @@ ok   exploded map under + keeps reserved characters in values
 ok   list of integers
 ok   list of nulls keeps its joiners
 ok   map whose output passes 2 MiB
-ok   list that outgrows its projection past 2 MiB
+ok   list that outgrows its room past 2 MiB
