@@ -1,15 +1,25 @@
 #!/bin/bash
 # Builds fuzz/build/quorlin-fuzz: the libFuzzer harness with the engine and
 # module compiled in, under ASan and UBSan, linked against Debian's embed
-# SAPI (libphp8.2-embed).
+# SAPI (libphp8.2-embed). With the argument "memory" it builds
+# fuzz/build-memory/quorlin-fuzz instead: no sanitizer, Zend's own
+# allocator, and every call checked against its memory bound.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang libclang-rt-14-dev libphp8.2-embed
 root="$(pwd)"
-out="$root/fuzz/build"
+mode="${1:-sanitizers}"
+if [ "$mode" = memory ]; then
+	out="$root/fuzz/build-memory"
+	san=""
+	opt="-O2 -DQF_MEMORY_BOUND"
+else
+	out="$root/fuzz/build"
+	san="-fsanitize=address,undefined -fno-sanitize-recover=all"
+	opt="-O1"
+fi
 mkdir -p "$out"
-san="-fsanitize=address,undefined -fno-sanitize-recover=all"
-flags="-g -O1 -fno-omit-frame-pointer $san -std=c++20 -fno-exceptions -fno-rtti -Wall -Wno-unused-parameter \
+flags="-g $opt -fno-omit-frame-pointer $san -std=c++20 -fno-exceptions -fno-rtti -Wall -Wno-unused-parameter \
  $(php-config --includes) -I$(php-config --include-dir)/sapi/embed -I$root -I$root/engine -I$root/module"
 objs=(); pids=()
 for src in engine/*.cpp module/*.cpp; do

@@ -7,6 +7,13 @@
  *   entry       := name value
  *   name        := len byte, then len bytes (text key; digits act as PHP's)
  *   value       := kind byte, then its payload (below)
+ *
+ * Now and then an input asks for bulk: a string length of 254 repeats a
+ * pattern up to 4 MiB, and an array count byte of 0xF8 and above asks for 64
+ * to about 1,000 entries, which repeat the entries already read once the
+ * bytes run out. What one input can generate is capped (see
+ * qf_generation_cap), so that the process's memory limit never becomes
+ * the finding.
  */
 #include "decode.h"
 #include <cstring>
@@ -39,6 +46,7 @@ struct reader {
 
 struct build_ctx {
 	bool mutating = false;
+	size_t budget = 0; /* bytes of strings this input may still generate */
 };
 
 zend_class_entry *cls(const char *name)
@@ -82,9 +90,32 @@ void add_mut(zval *container_ref, long mode, build_ctx *ctx)
 
 void read_value(reader *r, int depth, zval *out, build_ctx *ctx);
 
-void read_string(reader *r, zval *out)
+void read_string(reader *r, zval *out, build_ctx *ctx)
 {
 	size_t n = r->byte();
+	if (n == 254) {
+		/* A pattern of up to 255 bytes repeated up to 16,383 times. */
+		size_t plen = r->byte();
+		size_t reps = (((size_t)r->byte() << 8) | r->byte()) & 0x3FFF;
+		const uint8_t *pat;
+		plen = r->take(plen, &pat);
+		if (plen == 0) {
+			plen = 1;
+			pat = (const uint8_t *)"x";
+		}
+		size_t total = plen * reps;
+		if (total > ctx->budget) {
+			total = ctx->budget;
+		}
+		ctx->budget -= total;
+		zend_string *str = zend_string_alloc(total, 0);
+		for (size_t i = 0; i < total; i++) {
+			ZSTR_VAL(str)[i] = (char)pat[i % plen];
+		}
+		ZSTR_VAL(str)[total] = '\0';
+		ZVAL_STR(out, str);
+		return;
+	}
 	if (n == 255) {
 		n = ((size_t)r->byte() << 8) | r->byte();
 	}
@@ -93,13 +124,54 @@ void read_string(reader *r, zval *out)
 	ZVAL_STRINGL(out, (const char *)s, n);
 }
 
+/* Bytes that adding one more copy of `v` to an array costs: a scalar's
+ * string, or everything when it is not a scalar (never repeated). */
+size_t repeat_cost(const zval *v)
+{
+	switch (Z_TYPE_P(v)) {
+		case IS_STRING: return Z_STRLEN_P(v) + 1;
+		case IS_LONG: case IS_DOUBLE: case IS_TRUE: case IS_FALSE: case IS_NULL: return 1;
+		default: return SIZE_MAX;
+	}
+}
+
 void read_array(reader *r, int depth, zval *out, bool map, build_ctx *ctx)
 {
-	size_t count = r->byte() % 8;
+	uint8_t count_byte = r->byte();
+	size_t count = count_byte % 8;
+	if (count_byte >= 0xF8) {
+		count = 64 + ((((size_t)r->byte() << 8) | r->byte()) % 960);
+	}
 	zval holder; /* a reference, so that changing objects can hold it */
 	ZVAL_NEW_REF(&holder, &EG(uninitialized_zval));
 	array_init(Z_REFVAL(holder));
-	for (size_t i = 0; i < count && !r->empty(); i++) {
+	/* Scalars read from the input; once the bytes run out, later entries
+	 * repeat them. */
+	zval seen[8];
+	size_t read = 0;
+	for (size_t i = 0; i < count; i++) {
+		zval *arr = Z_REFVAL(holder);
+		if (r->empty()) {
+			if (read == 0 || Z_TYPE_P(arr) != IS_ARRAY) {
+				break;
+			}
+			zval *src = &seen[i % (read < 8 ? read : 8)];
+			if (repeat_cost(src) > ctx->budget) {
+				break;
+			}
+			ctx->budget -= repeat_cost(src);
+			zval v;
+			ZVAL_COPY(&v, src);
+			SEPARATE_ARRAY(arr);
+			if (map) {
+				char key[32];
+				int len = snprintf(key, sizeof key, "r%zu", i);
+				zend_symtable_str_update(Z_ARRVAL_P(arr), key, (size_t)len, &v);
+			} else {
+				add_next_index_zval(arr, &v);
+			}
+			continue;
+		}
 		uint8_t k = map ? r->byte() : 0;
 		if (k == 0xEE) {
 			add_mut(&holder, r->byte() % 7, ctx);
@@ -107,7 +179,10 @@ void read_array(reader *r, int depth, zval *out, bool map, build_ctx *ctx)
 		}
 		zval v;
 		read_value(r, depth + 1, &v, ctx);
-		zval *arr = Z_REFVAL(holder);
+		if (read < 8 && repeat_cost(&v) != SIZE_MAX) {
+			ZVAL_COPY(&seen[read++], &v);
+		}
+		arr = Z_REFVAL(holder);
 		SEPARATE_ARRAY(arr);
 		if (!map) {
 			add_next_index_zval(arr, &v);
@@ -115,10 +190,13 @@ void read_array(reader *r, int depth, zval *out, bool map, build_ctx *ctx)
 			zend_hash_index_update(Z_ARRVAL_P(arr), (zend_long)(int8_t)r->byte(), &v);
 		} else {
 			zval key;
-			read_string(r, &key);
+			read_string(r, &key, ctx);
 			zend_symtable_update(Z_ARRVAL_P(arr), Z_STR(key), &v);
 			zval_ptr_dtor(&key);
 		}
+	}
+	for (size_t i = 0; i < read; i++) {
+		zval_ptr_dtor(&seen[i]);
 	}
 	/* Kept as a reference only when an object refers to it. */
 	if (GC_REFCOUNT(Z_REF(holder)) > 1) {
@@ -133,7 +211,7 @@ void read_value(reader *r, int depth, zval *out, build_ctx *ctx)
 {
 	uint8_t kind = r->byte();
 	switch (kind % 14) {
-		case 0: read_string(r, out); break;
+		case 0: read_string(r, out, ctx); break;
 		case 1: ZVAL_LONG(out, (zend_long)r->u64()); break;
 		case 2: {
 			uint64_t bits = r->u64();
@@ -156,7 +234,7 @@ void read_value(reader *r, int depth, zval *out, build_ctx *ctx)
 		case 8: array_init(out); break;
 		case 9: {
 			zval s;
-			read_string(r, &s);
+			read_string(r, &s, ctx);
 			make_str_obj(out, Z_STRVAL(s), Z_STRLEN(s));
 			zval_ptr_dtor(&s);
 			break;
@@ -232,9 +310,26 @@ qf_case qf_split(const uint8_t *data, size_t size)
 	return qf_case{(const char *)data, size, nullptr, 0};
 }
 
+size_t qf_generation_cap(const qf_case &c)
+{
+	/* Every expression may render every variable: the more a template has,
+	 * the less each input may generate. */
+	size_t exprs = 1;
+	for (size_t i = 0; i < c.tpl_len; i++) {
+		exprs += c.tpl[i] == '{';
+	}
+#ifdef QF_MEMORY_BOUND
+	const size_t cap = (size_t)32 << 20;
+#else
+	const size_t cap = (size_t)4 << 20; /* the sanitizers slow large inputs down */
+#endif
+	return cap / exprs;
+}
+
 void qf_build_vars(const qf_case &c, zval *vars_ref, bool *mutating, bool *throw_on_warning)
 {
 	build_ctx ctx;
+	ctx.budget = qf_generation_cap(c);
 	reader r{c.spec, c.spec + c.spec_len};
 	uint8_t flags = r.byte();
 	*throw_on_warning = (flags & 1) != 0;
@@ -247,7 +342,7 @@ void qf_build_vars(const qf_case &c, zval *vars_ref, bool *mutating, bool *throw
 	}
 	while (!r.empty()) {
 		zval key, v;
-		read_string(&r, &key);
+		read_string(&r, &key, &ctx);
 		if (r.empty()) {
 			zval_ptr_dtor(&key);
 			break;

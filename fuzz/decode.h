@@ -19,6 +19,10 @@ struct qf_case {
  * the variables description after. Without them, all of it is template. */
 qf_case qf_split(const uint8_t *data, size_t size);
 
+/* Bytes of strings the variables of `c` may generate: 32 MiB (4 MiB under
+ * the sanitizers) shared out over the template's expressions. */
+size_t qf_generation_cap(const qf_case &c);
+
 /* Builds a fresh variables array (a reference holding an array, as a script
  * variable passed to the call would be) from the default set plus the
  * description. Sets *mutating when an object that changes arrays was built

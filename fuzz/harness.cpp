@@ -8,6 +8,7 @@ extern "C" {
 #include "php_quorlin.h"
 #include "checks.h"
 #include "decode.h"
+#include "memory_bound.h"
 #include "user_classes.h"
 #include <cstdlib>
 
@@ -79,7 +80,19 @@ void run_one(const uint8_t *data, size_t size)
 	bool result_dtor = c.spec_len && (c.spec[0] & 4);
 	set_throw_on_warning(throw_on_warning);
 	zend_string *before = mutating ? nullptr : serialise(&vars1);
+#ifdef QF_MEMORY_BOUND
+	/* Changing objects allocate in user code, which the bound leaves out. */
+	size_t input = mutating ? 0 : qf_input_bytes(c.tpl, c.tpl_len, &vars1);
+	size_t base = zend_memory_usage(false);
+	zend_memory_reset_peak_usage();
+#endif
 	bool ok1 = call(&tpl, &vars1, nullptr, false, &ret1);
+#ifdef QF_MEMORY_BOUND
+	if (ok1 && !mutating) {
+		qf_check_memory_bound(zend_memory_peak_usage(false) - base, input, Z_STRLEN(ret1),
+		                      qf_spec_count(c.tpl, c.tpl_len));
+	}
+#endif
 	if (before) {
 		zend_string *after = serialise(&vars1);
 		if (!zend_string_equals(before, after)) {
@@ -123,8 +136,11 @@ void run_one(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-	/* Every request allocation goes to malloc, where ASan sees it. */
+#ifndef QF_MEMORY_BOUND
+	/* Every request allocation goes to malloc, where ASan sees it. The
+	 * memory-bound build keeps Zend's allocator, whose counters it reads. */
 	setenv("USE_ZEND_ALLOC", "0", 1);
+#endif
 	/* No php.ini, no scanned ini files: the machine's extensions (opcache
 	 * among them) stay out of the process. */
 	setenv("PHP_INI_SCAN_DIR", "", 1);
@@ -140,6 +156,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 	zend_alter_ini_entry_chars(zend_string_init_interned(ZEND_STRL("display_errors"), 1), ZEND_STRL("0"),
 	                           ZEND_INI_SYSTEM, ZEND_INI_STAGE_RUNTIME);
 	zend_alter_ini_entry_chars(zend_string_init_interned(ZEND_STRL("log_errors"), 1), ZEND_STRL("0"),
+	                           ZEND_INI_SYSTEM, ZEND_INI_STAGE_RUNTIME);
+	/* Inputs are capped in what they generate; libFuzzer's RSS limit
+	 * guards the rest. */
+	zend_alter_ini_entry_chars(zend_string_init_interned(ZEND_STRL("memory_limit"), 1), ZEND_STRL("-1"),
 	                           ZEND_INI_SYSTEM, ZEND_INI_STAGE_RUNTIME);
 	if (zend_eval_stringl((char *)qf_user_classes, sizeof(qf_user_classes) - 1, nullptr,
 	                      "fuzz classes") != SUCCESS) {
