@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Sizing the output of a large list or map once. After the first entries
  * the rest is projected from what they rendered per input byte, and the
  * input of the rest is estimated from entries spread over the whole table.

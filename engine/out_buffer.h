@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Direct writes into the output string: reserve room, write through a
  * pointer, then commit the new length. The string is managed here rather
  * than by smart_str's own growth, which starts every buffer at 256 bytes

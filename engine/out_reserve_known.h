@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Room for large output whose size is known in advance: faulted in at
  * once, with huge pages where whole 2 MiB spans of it will be written. */
 #ifndef QUORLIN_OUT_RESERVE_KNOWN_H

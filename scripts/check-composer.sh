@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Validates composer.json, the PIE description of the extension.
 # Composer releases before php-ext support (Debian 12 ships 2.5) reject the
 # php-ext key only among their publish checks, so those are left out and the

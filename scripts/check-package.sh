@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cheap, offline consistency checks of the packaging files:
 # package.xml lists every tracked source, header, test and example file;
 # config.m4 builds exactly the C/C++ sources that package.xml ships;

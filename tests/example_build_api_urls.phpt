@@ -1,5 +1,7 @@
 --TEST--
 The API URL example builds encoded paths, queries, lists and maps
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 The malformed template example tells the state codes apart
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

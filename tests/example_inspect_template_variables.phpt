@@ -1,5 +1,7 @@
 --TEST--
 The inspection example lists a template's variables from the report
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
