@@ -6,7 +6,8 @@ SPDX-License-Identifier: BSD-3-Clause
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
-include __DIR__ . '/../examples/handle_malformed_template.php';
+include __DIR__ . '/shipped_file.inc';
+include quorlin_shipped_file('examples/handle_malformed_template.php');
 ?>
 --EXPECT--
 /orders/{id}{?q}
