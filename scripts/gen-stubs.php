@@ -84,7 +84,7 @@ function rewrite_doc(string $doc): string
         }
     }
     unset($part);
-    foreach ($refined as [$from, $type]) {
+    foreach ($refined as [$from]) {
         // No plain tag to refine: the refining tag becomes the plain one.
         $parts[$from]['lines'][0] = preg_replace('/^@phpstan-/', '@', $parts[$from]['lines'][0]);
     }
