@@ -1,8 +1,17 @@
+dnl SPDX-License-Identifier: BSD-3-Clause
 dnl quorlin: RFC 6570 URI Template expansion.
 
+dnl --enable-quorlin only matters when quorlin is compiled into PHP itself
+dnl (ext/quorlin of a PHP source tree); a phpize build always enables it.
 PHP_ARG_ENABLE([quorlin],
   [whether to enable quorlin support],
   [AS_HELP_STRING([--enable-quorlin], [Enable quorlin support])],
+  [no])
+
+PHP_ARG_ENABLE([quorlin-lto],
+  [whether to build quorlin with link-time optimisation],
+  [AS_HELP_STRING([--disable-quorlin-lto], [Build quorlin without link-time optimisation])],
+  [yes],
   [no])
 
 if test "$PHP_QUORLIN" != "no"; then
@@ -20,11 +29,27 @@ if test "$PHP_QUORLIN" != "no"; then
     module/quorlin_module.cpp
     module/quorlin_report.cpp
   "
-  dnl Link-time optimisation lets the small record and encoder helpers of
-  dnl one file inline into the hot loops of another.
-  QUORLIN_CXXFLAGS="-flto -std=c++20 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
+  PHP_CXX_COMPILE_STDCXX([20], [mandatory], [QUORLIN_STDCXX])
 
-  QUORLIN_SHARED_LIBADD="-flto"
+  dnl Link-time optimisation lets the small record and encoder helpers of
+  dnl one file inline into the hot loops of another. Probed by a link, as
+  dnl the compiler may accept -flto without a linker plugin to finish it;
+  dnl shared builds only, since a static build links through PHP's own line.
+  QUORLIN_LTO=""
+  if test "$PHP_QUORLIN_LTO" != "no" && test "$ext_shared" = "yes"; then
+    AC_LANG_PUSH([C++])
+    AC_MSG_CHECKING([whether $CXX links with -flto])
+    quorlin_save_CXXFLAGS="$CXXFLAGS"; quorlin_save_LDFLAGS="$LDFLAGS"
+    CXXFLAGS="$CXXFLAGS -flto"; LDFLAGS="$LDFLAGS -flto"
+    AC_LINK_IFELSE([AC_LANG_PROGRAM()], [QUORLIN_LTO="-flto"])
+    CXXFLAGS="$quorlin_save_CXXFLAGS"; LDFLAGS="$quorlin_save_LDFLAGS"
+    AC_MSG_RESULT([${QUORLIN_LTO:-no}])
+    AC_LANG_POP([C++])
+  fi
+
+  QUORLIN_CXXFLAGS="$QUORLIN_LTO $QUORLIN_STDCXX -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
+
+  QUORLIN_SHARED_LIBADD="$QUORLIN_LTO"
   PHP_SUBST(QUORLIN_SHARED_LIBADD)
   PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)
   PHP_ADD_BUILD_DIR($ext_builddir/engine)

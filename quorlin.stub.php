@@ -1,6 +1,6 @@
 <?php
-
 /** @generate-class-entries */
+// SPDX-License-Identifier: BSD-3-Clause
 
 /**
  * State code: the template is well formed.
@@ -64,7 +64,7 @@ const QUORLIN_ERROR_EXPRESSION = 3;
  *     replacing whatever it held:
  *     [
  *       'result' => string,       // the returned text
- *       'state' => int,           // a QUORLIN_ERROR_* constant
+ *       'state' => int,           // QUORLIN_ERROR_NONE, _SYNTAX or _EXPRESSION
  *       'expressions' => [        // one per parsed expression, in order
  *         [
  *           'op' => string,       // operator character, '' for none
@@ -81,7 +81,8 @@ const QUORLIN_ERROR_EXPRESSION = 3;
  *     ]
  *     "length" is the prefix length, 0 when there is none. "{}" is copied
  *     through and not reported.
- * @param-out array{result: string, state: int, expressions: list<array{op: string, sep: string, ifemp: string, allow: bool, named: bool, error: bool, vars: list<array{name: string, length: int, explode: bool}>}>} $result
+ * @phpstan-param array<array-key, scalar|\Stringable|null|array<array-key, scalar|\Stringable|null>> $variables
+ * @param-out array{result: string, state: 0|2|3, expressions: list<array{op: string, sep: string, ifemp: string, allow: bool, named: bool, error: bool, vars: list<array{name: string, length: int<0, 9999>, explode: bool}>}>} $result
  * @return string The expanded URI reference.
  * @throws TypeError When an argument has the wrong type ($variables not an
  *     array, for one); $result is then left untouched.

@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 /* Large lists and maps beside the PHP a user would write for the same URL:
  * implode() over rawurlencode() for lists, http_build_query() for exploded
  * maps. The output grows from what has been written, so this is where the

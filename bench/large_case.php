@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // One hostile or large input, run once in this process: prints a JSON line
 // with the case, its scale, input and output bytes, the call's time, the
 // memory the call needed above its inputs, and the state.

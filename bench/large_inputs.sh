@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Hostile and large inputs, measured (not a test): every case runs in a fresh
 # php process under a memory limit, at half and at full size, and a table of
 # time, memory and output size is printed with the full/half ratios.

@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // Prints the large-input results (JSON lines) as a table and applies the
 // checks that do not depend on the machine's speed. Exits 1 on a failure.
 $rows = [];

@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 /* Timing helpers shared by the benchmark scripts: every figure is a median
  * over several passes, and a subject is always timed in the same passes as
  * its baseline so that their ratio survives a noisy machine. */

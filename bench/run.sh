@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the module and runs every benchmark against it. Each figure is a
 # median over BENCH_PASSES passes (default 9) and each ratio is taken in the
 # same run as its baseline.

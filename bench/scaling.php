@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 /* Scaling: ns per output byte as templates grow in expressions and arrays in
  * members. All sizes of a row are timed in the same interleaved passes, so
  * that a change of machine load between sizes does not show as a slope. */

@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 /* Templates beside the same URL built by hand in PHP, and the cost of one
  * minimal call beside one rawurlencode() call. */
 require __DIR__ . '/lib.php';

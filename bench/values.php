@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 /* Long values: throughput of {v} and {+v} beside rawurlencode() of the same
  * value, in MB/s of input. */
 require __DIR__ . '/lib.php';

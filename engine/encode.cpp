@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Percent-encoder: UTF-8 validation and the encoding loops. Runs of passing
  * bytes go through the vector scan; mixed text goes through a branch-free
  * table loop that writes every byte's code with one 4-byte copy. */

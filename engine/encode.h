@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Percent-encoding of text into the output buffer. */
 #ifndef QUORLIN_ENCODE_H
 #define QUORLIN_ENCODE_H

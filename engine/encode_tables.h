@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Constant tables of the percent-encoder. */
 #ifndef QUORLIN_ENCODE_TABLES_H
 #define QUORLIN_ENCODE_TABLES_H

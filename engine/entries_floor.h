@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* The least output a large list or map will write, read from the lengths of
  * its strings, so that its room is taken once instead of by doubling, which
  * copies the text and faults fresh pages in several times. Only lengths of

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Expansion: looks each variable up and renders scalars, lists and maps by
  * the expression's operator row. Everything is written straight into the
  * output; an undefined variable writes nothing. */

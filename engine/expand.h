@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Expansion of one well-formed expression against the variables array. */
 #ifndef QUORLIN_EXPAND_H
 #define QUORLIN_EXPAND_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Finding a variable by name as $variables[$name] would: a name in
  * canonical decimal form is an integer key, anything else a string key.
  * A table of up to eight buckets, the usual variables array, is searched

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Direct writes into the output string: reserve room, write through a
  * pointer, then commit the new length. Room comes from smart_str's own
  * allocation, asked for geometrically: growth at least doubles the buffer,

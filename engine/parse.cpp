@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Parser of expression bodies: operator, variable names and modifiers. */
 #include "parse.h"
 

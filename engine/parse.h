@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Parser of one expression body. */
 #ifndef QUORLIN_PARSE_H
 #define QUORLIN_PARSE_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Template processor: walks the template once, copies literal text through
  * the encoder, parses and expands each expression and keeps the state. */
 #include "quorlin_engine.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Records of the expansion engine and the template processor's entry point. */
 #ifndef QUORLIN_ENGINE_H
 #define QUORLIN_ENGINE_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Creation and release of expression records and variable specifications. */
 #include "quorlin_engine.h"
 

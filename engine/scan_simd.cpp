@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Scans a block at a time: SSE2 (the x86-64 baseline), AVX2 for runs when
  * the CPU has it, and scalar loops elsewhere. */
 #include "scan_simd.h"

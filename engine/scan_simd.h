@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Vector scans of text: runs of bytes that pass a character set unchanged,
  * short values that pass whole, and the next brace of a template. */
 #ifndef QUORLIN_SCAN_SIMD_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* String forms of the values that go through the engine's conversion, which
  * may run user code. */
 #include "string_form.h"

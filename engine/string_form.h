@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* The text of a PHP value as expansion renders it, without copying strings. */
 #ifndef QUORLIN_STRING_FORM_H
 #define QUORLIN_STRING_FORM_H

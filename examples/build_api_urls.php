@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // Building API URLs from templates: path segments, query strings, lists
 // and maps, each value percent-encoded as its operator requires.
 // Run: php -d extension=modules/quorlin.so examples/build_api_urls.php

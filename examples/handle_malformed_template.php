@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // Handling a malformed template: quorlin() never rejects one, it copies the
 // bad pieces through and says what was wrong in the report's state code.
 // Run: php -d extension=modules/quorlin.so examples/handle_malformed_template.php

@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // Inspecting a template: the report lists every expression and its
 // variables, so a caller can see which values a template asks for before
 // having any of them.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds fuzz/build/quorlin-fuzz: the libFuzzer harness with the engine and
 # module compiled in, under ASan and UBSan, linked against Debian's embed
 # SAPI (libphp8.2-embed). With the argument "memory" it builds

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Checks of one call's outcome. */
 #include "checks.h"
 #include <cstdio>

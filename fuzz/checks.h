@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Properties every quorlin() call must have; a violation aborts the run so
  * that libFuzzer saves the input. */
 #ifndef QF_CHECKS_H

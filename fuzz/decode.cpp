@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Decoder of the variables description: a small byte code, read until the
  * bytes run out, so that every mutation still decodes to something.
  *

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Turns fuzzer bytes into a template and a variables array. */
 #ifndef QF_DECODE_H
 #define QF_DECODE_H

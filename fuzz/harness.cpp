@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* libFuzzer entry: PHP is embedded and started once with the module built
  * in; each input becomes a template and a variables array, and quorlin() is
  * called without and with the result argument on fresh copies. */

@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // Writes the seed corpus: templates covering every operator, modifier and
 // fault, some with a variables description (see decode.cpp) after "\0\0".
 $dir = __DIR__ . '/corpus';

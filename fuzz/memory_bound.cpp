@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* The memory bound of one call. */
 #include "memory_bound.h"
 #include "checks.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* The memory bound of one call, checked in the harness build that runs on
  * Zend's own allocator (the sanitizer build sends every allocation to
  * malloc, where PHP's counters do not move). */

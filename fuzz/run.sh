@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the fuzzer and runs it for a bounded time (FUZZ_SECONDS, default
 # 180) on a copy of the seed corpus, one job per core up to FUZZ_JOBS
 # (default 2): two thirds of the time the ASan + UBSan build, one third the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* PHP code the harness defines once at start-up: objects whose string
  * conversion returns, throws or changes an array it holds by reference,
  * and an error handler that can turn warnings into exceptions. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* The quorlin() function: arguments in, engine run, string and report out. */
 #include "php_quorlin.h"
 #include "out_buffer.h"

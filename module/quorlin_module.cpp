@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Module entry: registration, constants and the information line. */
 #ifdef HAVE_CONFIG_H
 #include "config.h"
@@ -21,6 +22,7 @@ static PHP_MINFO_FUNCTION(quorlin)
 {
 	php_info_print_table_start();
 	php_info_print_table_header(2, "quorlin support", "enabled");
+	php_info_print_table_row(2, "version", PHP_QUORLIN_VERSION);
 	php_info_print_table_end();
 }
 

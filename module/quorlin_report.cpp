@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Conversion of an expression record into its report array. */
 #include "php_quorlin.h"
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the module with clang, AddressSanitizer and UBSan into build-asan/
 # (a copy of the sources, so modules/quorlin.so is left alone). The module
 # expects the ASan runtime to be preloaded into php.

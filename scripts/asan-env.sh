@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Sourced: the clang sanitizer runtime and the options shared by the ASan
 # suite run and the fuzzer. Reports go to files under $SAN_LOG_DIR so that
 # a run can be failed on them even when the process survives.

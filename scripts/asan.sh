@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Runs the .phpt suite against the ASan+UBSan build of the module, with the
 # ASan runtime preloaded into php and USE_ZEND_ALLOC=0 so that every
 # request allocation is checked. Any sanitizer report fails the run and is

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs what is missing and builds modules/quorlin.so from scratch.
 set -euo pipefail
 cd "$(dirname "$0")/.."

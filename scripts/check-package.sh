@@ -1,8 +1,11 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cheap, offline consistency checks of the packaging files:
-# package.xml lists every tracked source, header, test and example file;
-# config.m4 builds exactly the C/C++ sources that package.xml ships;
-# package.xml's release is the module's version; composer.json is valid.
+# package.xml lists every tracked source, header, test and example file and
+# carries the module's version and CHANGELOG.md's notes; config.m4 builds
+# exactly the C/C++ sources that package.xml ships; every tracked source file
+# opens with its licence line; stubs/ is what quorlin.stub.php gives; the
+# manifests agree on licence and platforms; composer.json is valid.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,12 +25,35 @@ if [ "$m4_sources" != "$xml_sources" ]; then
 	exit 1
 fi
 
-module_version="$(sed -n 's/^#define PHP_QUORLIN_VERSION "\(.*\)"/\1/p' module/php_quorlin.h)"
+# The version is set once, in the header that defines it.
+module_version="$(git ls-files -z -- '*.h' | xargs -0 sed -n 's/^#define PHP_QUORLIN_VERSION "\(.*\)"/\1/p' | head -n1)"
 xml_version="$(sed -n 's:^ *<release>\([^<]*\)</release>:\1:p' package.xml | head -n1)"
-if [ "$module_version" != "$xml_version" ]; then
-	echo "check-package: package.xml release $xml_version, module version $module_version" >&2
+changelog_version="$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' CHANGELOG.md | head -n1)"
+if [ "$module_version" != "$xml_version" ] || [ "$module_version" != "$changelog_version" ]; then
+	echo "check-package: module version $module_version, package.xml release $xml_version, CHANGELOG.md's newest release $changelog_version" >&2
 	exit 1
 fi
+
+# Every tracked source file carries the licence line near its top; a
+# generated header is rewritten whole by its generator and is left out.
+spdx='SPDX-License-Identifier: BSD-3-Clause'
+missing=()
+while IFS= read -r -d '' f; do
+	case "$f" in
+		*_arginfo.h) continue ;;
+		*.c|*.cc|*.cpp|*.h|*.php|*.phpt|*.inc|*.sh|*.m4|*.supp|*.dict|*.neon) ;;
+		*) [ "$(head -c2 "$f" | tr -d '\0')" = '#!' ] || continue ;;
+	esac
+	head -n5 "$f" | grep -qF "$spdx" || missing+=("$f")
+done < <(git ls-files -z)
+if [ ${#missing[@]} -gt 0 ]; then
+	echo "check-package: no \"$spdx\" line in the first five lines of:" >&2
+	printf '  %s\n' "${missing[@]}" >&2
+	exit 1
+fi
+
+php scripts/gen-stubs.php --check
+php scripts/check-manifests.php
 
 if command -v composer >/dev/null; then
 	bash scripts/check-composer.sh

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # PECL round trip: builds the archive with `pecl package`, unpacks it in an
 # empty folder and runs `phpize && ./configure && make && make test` there,
 # so that a file missing from package.xml or a test that needs the checkout

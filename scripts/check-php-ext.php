@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // Checks composer.json's PIE fields against the build files: the php-ext
 // block against PIE's schema, the extension name and configure options
 // against config.m4, and the PHP range against package.xml's.
@@ -35,7 +36,9 @@ if (($ext->{'extension-name'} ?? null) !== ($m[1] ?? '')) {
 }
 foreach ($ext->{'configure-options'} ?? [] as $option) {
     [$kind, $name] = explode('-', $option->name, 2) + [1 => ''];
-    if (!preg_match('/PHP_ARG_' . strtoupper($kind) . '\(\s*\[?' . preg_quote($name, '/') . '\b/', $m4)) {
+    // --disable-X and --without-X are the off switches of PHP_ARG_ENABLE and PHP_ARG_WITH.
+    $macro = ['disable' => 'ENABLE', 'without' => 'WITH'][$kind] ?? strtoupper($kind);
+    if (!preg_match('/PHP_ARG_' . $macro . '\(\s*\[?' . preg_quote($name, '/') . '\]?\s*,/', $m4)) {
         $problems[] = "configure option --{$option->name} is not offered by config.m4";
     }
 }

@@ -1,4 +1,5 @@
 <?php
+// SPDX-License-Identifier: BSD-3-Clause
 // Appended to every test script by the memory-checked runs: drops the
 // script's globals and runs the cycle collector, so that reference cycles a
 // test leaves alive are reclaimed as in a long-running worker. What is still

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages the build needs when they are missing.
 # Extra package names may be given as arguments.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Regenerates quorlin_arginfo.h from quorlin.stub.php with PHP's gen_stub.php.
 # gen_stub.php fetches PHP-Parser on first use; Debian's php-parser package
 # provides it offline, so it is linked where gen_stub.php looks for it.

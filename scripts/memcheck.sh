@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Runs the .phpt suite under valgrind memcheck (run-tests' -m, which sets
 # USE_ZEND_ALLOC=0). Any memory error or definite/indirect leak makes a
 # test LEAK and the run fail; the valgrind log is printed.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
 /* Preloaded ahead of the ASan runtime into php: php opens extensions with
  * RTLD_DEEPBIND, which the sanitizer runtime refuses, so the flag is dropped
  * before the call reaches the runtime's own dlopen. */

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Runs .phpt files with run-tests.php against a given module build and
 # prints "N passed, N failed", where failed also counts borked and leaked
 # tests. Every *.mem / *.out of a failing test is printed, so that a

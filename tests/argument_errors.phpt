@@ -1,5 +1,7 @@
 --TEST--
 Argument errors are PHP's own TypeError and ArgumentCountError and leave the result variable alone
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

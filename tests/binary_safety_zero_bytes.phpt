@@ -1,5 +1,7 @@
 --TEST--
 Zero bytes are ordinary bytes in templates, names, keys and values
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Expansion leaves the caller's variables unchanged: values, types, references, nested arrays and array positions
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

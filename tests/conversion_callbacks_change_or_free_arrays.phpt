@@ -1,5 +1,7 @@
 --TEST--
 User code run by a string conversion may change, free or re-enter what is being expanded; the call stays sound
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

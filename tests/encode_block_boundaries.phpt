@@ -1,5 +1,7 @@
 --TEST--
 Encoding across the 16- and 32-byte blocks of the vector scans: runs, UTF-8 sequences, malformed bytes and prefixes at every edge
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Character sets: unreserved for {v}, unreserved plus reserved for {+v} and literal text, upper-case triplets for the rest
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Malformed UTF-8: each rejected lead byte becomes one encoded U+FFFD and the next byte is read afresh
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Valid UTF-8 sequences are one character each and always leave as upper-case triplets
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

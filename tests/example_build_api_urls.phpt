@@ -1,10 +1,13 @@
 --TEST--
 The API URL example builds encoded paths, queries, lists and maps
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
-include __DIR__ . '/../examples/build_api_urls.php';
+include __DIR__ . '/shipped_file.inc';
+include quorlin_shipped_file('examples/build_api_urls.php');
 ?>
 --EXPECT--
 https://api.example.com/repos/acme/widgets/contents/docs%2Fread%20me.md

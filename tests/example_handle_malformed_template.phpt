@@ -1,10 +1,13 @@
 --TEST--
 The malformed template example tells the state codes apart
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
-include __DIR__ . '/../examples/handle_malformed_template.php';
+include __DIR__ . '/shipped_file.inc';
+include quorlin_shipped_file('examples/handle_malformed_template.php');
 ?>
 --EXPECT--
 /orders/{id}{?q}

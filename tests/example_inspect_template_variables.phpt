@@ -1,10 +1,13 @@
 --TEST--
 The inspection example lists a template's variables from the report
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
-include __DIR__ . '/../examples/inspect_template_variables.php';
+include __DIR__ . '/shipped_file.inc';
+include quorlin_shipped_file('examples/inspect_template_variables.php');
 ?>
 --EXPECT--
 user_id  simple

@@ -1,5 +1,7 @@
 --TEST--
 Lists and maps large enough to take their room at once from the lengths of their strings
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 List members: null and false render empty but still count, nested arrays render as Array, keys are not rendered
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

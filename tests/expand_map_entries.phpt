@@ -1,5 +1,7 @@
 --TEST--
 Map entries: keys always encoded as unreserved, empty values, stored order, explode joiners
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Variable lookup by name: names of every length up to past two words, near misses, numeric names and packed arrays
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

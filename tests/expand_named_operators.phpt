@@ -1,5 +1,7 @@
 --TEST--
 Named operators ; ? & with empty values, lists, maps and encoded names
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Prefix modifier counts characters, never splits a UTF-8 sequence and is ignored on arrays
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Integers, floats, booleans and Stringable objects expand through their string form
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --INI--

@@ -1,5 +1,7 @@
 --TEST--
 Absent names, null values and empty arrays are undefined and write nothing, not even the first character
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

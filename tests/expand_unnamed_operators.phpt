@@ -1,5 +1,7 @@
 --TEST--
 Operators none + # . / : first character, separators and value encoding
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Expansion of strings, lists and maps under every operator (reference table)
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Variable lookup in small tables, searched bucket by bucket: deleted entries, integer keys among string keys, and tables on both sides of the size where hashing starts
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Integer keys inside a map render as their decimal text
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Lists and maps whose large entries sit where a sample would over- or underestimate them: right output, memory within three times input plus output
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --INI--

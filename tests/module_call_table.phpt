@@ -1,5 +1,7 @@
 --TEST--
 Calls of quorlin: return value and result variable for the basic call shapes
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
-Module: the four state constants, version, function list and information line
+Module: the four state constants, version, function list and information lines
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
@@ -24,6 +26,7 @@ ob_start();
 phpinfo(INFO_MODULES);
 $info = ob_get_clean();
 var_dump(preg_match_all('/^quorlin support => enabled$/m', $info));
+var_dump(preg_match_all('/^version => ' . preg_quote(phpversion('quorlin')) . '$/m', $info));
 ?>
 --EXPECT--
 int(0)
@@ -42,9 +45,9 @@ array(4) {
 }
 bool(false)
 bool(false)
-string(3) "1.0"
+string(5) "1.0.0"
 string(7) "quorlin"
-string(3) "1.0"
+string(5) "1.0.0"
 array(1) {
   [0]=>
   string(7) "quorlin"
@@ -53,9 +56,11 @@ array(1) {
   [0]=>
   string(7) "quorlin"
 }
-string(37) "
+string(54) "
 quorlin
 
 quorlin support => enabled
+version => 1.0.0
 "
+int(1)
 int(1)

@@ -1,5 +1,7 @@
 --TEST--
 Named arguments: any order, with a result, unknown and missing names
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

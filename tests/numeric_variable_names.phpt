@@ -1,5 +1,7 @@
 --TEST--
 Numeric variable names are looked up as $variables[$name] would be
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Expressions with more variables than a record holds in place: expansion and report
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

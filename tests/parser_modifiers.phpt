@@ -1,5 +1,7 @@
 --TEST--
 Prefix and explode modifiers: valid forms, malformed forms, and what the report keeps of each
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Operator rows, reserved operator characters, name characters and empty names
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

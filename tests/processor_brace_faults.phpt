@@ -1,5 +1,7 @@
 --TEST--
 Brace faults and malformed expressions are copied through raw and set the state code
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

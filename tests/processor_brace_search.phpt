@@ -1,5 +1,7 @@
 --TEST--
 Finding the end of an expression at every distance from the template's start and end (vector and word scans)
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

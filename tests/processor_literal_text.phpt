@@ -1,5 +1,7 @@
 --TEST--
 Literal text: reserved characters pass, the rest is percent-encoded, valid triplets are kept as written
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 No fixed limits: long names, many expressions, many variables, long values and lists
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 A __toString may call quorlin itself; arrays that contain themselves are rendered one level deep
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 Reflection: three parameters, two required, plain names and types, the third passed by reference
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

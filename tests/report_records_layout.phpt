@@ -1,5 +1,7 @@
 --TEST--
 Result array and report records: exact keys, order and value types
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

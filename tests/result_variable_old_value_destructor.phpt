@@ -1,5 +1,7 @@
 --TEST--
 The result variable's old value is released after the new one is stored, so its destructor may use that variable
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

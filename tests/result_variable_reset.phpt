@@ -1,5 +1,7 @@
 --TEST--
 The result variable becomes exactly result/state/expressions whatever it held before
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

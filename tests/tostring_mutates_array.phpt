@@ -1,5 +1,7 @@
 --TEST--
 A __toString that changes the arrays being expanded neither crashes the call nor changes what it reads
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 A failing string conversion ends the call: the exception propagates, nothing is returned, the result stays an empty array
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--

@@ -1,5 +1,7 @@
 --TEST--
 A typed property as result: compatible types receive the report, incompatible ones give PHP's TypeError and nothing changes
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
