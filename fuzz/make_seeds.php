@@ -23,6 +23,9 @@ foreach ($templates as $i => $t) {
 // Descriptions: flags byte, then name/value entries. Kinds: 0 string,
 // 1 int64, 2 double, 3 true, 4 false, 5 null, 6 list, 7 map, 8 [], 9 string
 // object, 10 throwing object, 11 small int, 12 reference, 0xEE changing object.
+// Bulk: a string length of 254 repeats a pattern (length, pattern, 14-bit
+// count), an array count byte of 0xF8 and above takes 64 + a 16-bit count
+// modulo 960 entries, repeating the scalars read once the bytes run out.
 $str = fn(string $s) => chr(strlen($s)) . $s;
 $d = [
     'result_destructor' => ['{var}{list*}', "\x04"],
@@ -41,6 +44,9 @@ $d = [
     'float_nan' => ['{d}', "\0" . $str('d') . "\x02\x7f\xf8\x00\x00\x00\x00\x00\x01"],
     'no_defaults' => ['{var}{x}', "\x02" . $str('x') . "\x0b\xff"],
     'binary_value' => ['{b}{+b}{#b:2}', "\0" . $str('b') . "\x00\x06\x00\xff\xc3\x28%x"],
+    'bulk_list' => ['{l}{?l*}', "\x02" . $str('l') . "\x06\xf8\x01\x00\x00\xfe\x03ab \x00\x10\x0b\x07"],
+    'bulk_map' => ['{+m*}', "\x02" . $str('m') . "\x07\xf8\x01\xb4\x00\x01k\x00\xfe\x01\xff\x04\x00"],
+    'bulk_value' => ['{v:9999}{v}', "\x02" . $str('v') . "\x00\xfe\x02\xc3\xa9\x10\x00"],
 ];
 foreach ($d as $name => [$t, $spec]) {
     file_put_contents("$dir/v_$name", $t . "\0\0" . $spec);
