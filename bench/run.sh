@@ -3,7 +3,7 @@
 # median over BENCH_PASSES passes (default 9) and each ratio is taken in the
 # same run as its baseline.
 #   bash bench/run.sh             all benchmarks
-#   bash bench/run.sh templates   only one of: templates values scaling
+#   bash bench/run.sh templates   only one of: templates values scaling text_shapes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${BENCH_NO_BUILD:-}" ] || bash scripts/build.sh
@@ -21,4 +21,7 @@ if [ "$which" = all ] || [ "$which" = values ]; then
 fi
 if [ "$which" = all ] || [ "$which" = scaling ]; then
 	"${php[@]}" bench/scaling.php
+fi
+if [ "$which" = all ] || [ "$which" = text_shapes ]; then
+	"${php[@]}" bench/text_shapes.php
 fi
