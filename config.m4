@@ -5,11 +5,17 @@ PHP_ARG_ENABLE([quorlin],
   [AS_HELP_STRING([--enable-quorlin], [Enable quorlin support])],
   [no])
 
+PHP_ARG_ENABLE([quorlin-simd],
+  [whether to build quorlin's vector encoder],
+  [AS_HELP_STRING([--disable-quorlin-simd], [Build only the portable scalar encoder])],
+  [yes], [no])
+
 if test "$PHP_QUORLIN" != "no"; then
   PHP_REQUIRE_CXX()
 
   QUORLIN_SOURCES="
     engine/encode.cpp
+    engine/encode_dispatch.cpp
     engine/scan_simd.cpp
     engine/expand.cpp
     engine/parse.cpp
@@ -23,6 +29,10 @@ if test "$PHP_QUORLIN" != "no"; then
   dnl Link-time optimisation lets the small record and encoder helpers of
   dnl one file inline into the hot loops of another.
   QUORLIN_CXXFLAGS="-flto -std=c++20 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
+
+  if test "$PHP_QUORLIN_SIMD" = "no"; then
+    QUORLIN_CXXFLAGS="$QUORLIN_CXXFLAGS -DQUORLIN_NO_SIMD"
+  fi
 
   QUORLIN_SHARED_LIBADD="-flto"
   PHP_SUBST(QUORLIN_SHARED_LIBADD)

@@ -1,7 +1,11 @@
-/* Percent-encoder: UTF-8 validation and the encoding loops. Runs of passing
- * bytes go through the vector scan; mixed text goes through a branch-free
- * table loop that writes every byte's code with one 4-byte copy. */
+/* Percent-encoder: the encoding loops and the room they write into. Whole
+ * blocks go through the vector block encoder chosen at start-up; what it
+ * leaves (malformed UTF-8, short tails, every byte on the portable path)
+ * goes through a branch-free table loop that checks UTF-8 with an
+ * automaton and falls back to the character-at-a-time rules only where
+ * the automaton rejects. */
 #include "encode.h"
+#include "encode_dispatch.h"
 #include "scan_simd.h"
 #include "encode_tables.h"
 #include "out_buffer.h"
@@ -12,25 +16,30 @@ namespace {
 
 using uchar = unsigned char;
 
-/* Room kept beyond three output bytes per input byte: the fourth byte of a
- * table copy, and the bytes a UTF-8 sequence may run past a chunk's end. */
+/* Room kept beyond the output bytes per input byte: the fourth byte of a
+ * table copy and the store of a vector group past the bytes it writes. */
 constexpr size_t slack = 16;
-/* Literal text is encoded in chunks so that the room reserved ahead stays
- * in proportion to the literal, not to the rest of the template. */
-constexpr size_t literal_chunk = 1024;
-/* Bytes encoded by the table loop before the vector scan is tried again:
- * one after a run (text with sparse bytes to encode goes back to the scan
- * at once), more after the scan found nothing to copy (dense text). */
-constexpr size_t dense_window = 1;
-constexpr size_t dense_window_long = 32;
-/* Values shorter than a vector block skip the scan. */
-constexpr size_t scan_min = 16;
+/* Input encoded per reservation, so that the room reserved ahead of what is
+ * written stays bounded whatever the length of the value. */
+constexpr size_t chunk_bytes = 4096;
+/* A UTF-8 sequence may run this far past the end of a chunk. */
+constexpr size_t overrun = 3;
+/* Scalar bytes after the block encoder stopped on a block: one block at
+ * first, doubling while it keeps stopping without progress, so that text
+ * it cannot take costs little more than the scalar loop alone. */
+constexpr size_t window_min = 16;
+constexpr size_t window_max = 1024;
 
-const quorlin_byte_code *const literal_row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
+/* Output bytes per input byte: 3 for a triplet, 9 when every byte may
+ * become a replacement. */
+constexpr size_t per_byte_triplet = 3;
+constexpr size_t per_byte_replaced = 9;
 
-inline size_t room_for(size_t bytes)
+/* Room for [p, stop) when each byte writes up to `per_byte` bytes. Chunks
+ * are small, but the size is checked all the same. */
+inline size_t room_for(size_t bytes, size_t per_byte)
 {
-	return 3 * bytes + slack;
+	return zend_safe_address_guarded(per_byte, bytes + overrun, slack);
 }
 
 inline bool is_cont(const uchar *s, const uchar *end)
@@ -69,101 +78,141 @@ inline char *put_code(char *w, const quorlin_byte_code &code)
 	return w + code.len;
 }
 
-inline char *put_replacement(char *w)
-{
-	memcpy(w, "%EF%BF%BD", 9);
-	return w + 9;
-}
-
-/* Encodes the one non-ASCII character at s into w, which has room for 12
- * bytes plus slack; returns the position after it. */
+/* Encodes the one non-ASCII character at s into *wp, which has room for 12
+ * bytes and a table copy's fourth; returns the position after it. */
 inline const uchar *quorlin_encode_utf8(char **wp, const uchar *s, const uchar *end)
 {
 	size_t len = utf8_length(s, end);
 	char *w = *wp;
 	if (len == 0) {
-		*wp = put_replacement(w);
+		memcpy(w, "%EF%BF%BD", 9);
+		*wp = w + 9;
 		return s + 1;
 	}
+	const quorlin_byte_code *row = quorlin_tables.code[QUORLIN_SET_U];
 	for (size_t i = 0; i < len; i++) {
-		w = put_code(w, quorlin_tables.triplet[s[i]]);
+		w = put_code(w, row[s[i]]);
 	}
 	*wp = w;
 	return s + len;
 }
 
-/* Encodes [p, stop) into w with the table `row`. UTF-8 sequences are
- * validated against `end` and may run up to three bytes past stop. On entry
- * the room from w to limit is at least room_for(stop - p + 3). Returns where
- * it stopped: stop, a byte whose code is 0 below 0x80 (literal stops), or a
- * malformed byte whose replacement would not fit in the room left. */
-const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uchar *stop,
-                         const uchar *end, const quorlin_byte_code *row, quorlin_set set)
+/* The scalar loop: encodes [p, stop) into *wp with table row `row`, every
+ * byte by one 4-byte copy, while the automaton follows the UTF-8 sequences.
+ * Where it rejects, the character that began the sequence is encoded by the
+ * rules one character at a time, which replace a rejected lead byte and go
+ * on after it. A sequence unfinished at stop is finished the same way
+ * against `end`, so up to three bytes past stop are taken. The room up to
+ * limit is for the text up to room_stop (stop or beyond): on entry at least
+ * room_for(room_stop - p, 3), and a replacement is written only when that
+ * stays true after it. Returns where it stopped: stop or just past it, a
+ * literal stop, or a rejected lead whose replacement would not fit. */
+const uchar *encode_scalar(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                           const uchar *room_stop, const uchar *end, int row)
 {
+	const quorlin_byte_code *code = quorlin_tables.code[row];
+	const uint64_t *utf8 = quorlin_tables.utf8[row == QUORLIN_ROW_LITERAL];
 	char *w = *wp;
-	size_t window = dense_window;
-	while (p < stop) {
-		if ((size_t)(stop - p) >= scan_min) {
-			size_t run = quorlin_pass_run(w, p, (size_t)(stop - p), set);
-			w += run;
-			p += run;
-			window = dense_window;
-			if (run == 0 && row != literal_row) {
-				/* Dense text: whole blocks of triplets while they last.
-				 * Not for literal text, whose braces and "%" stop it. */
-				size_t taken;
-				while ((size_t)(stop - p) >= scan_min
-				       && (taken = quorlin_triplet_block(w, p, set)) != 0) {
-					w += 3 * taken;
-					p += taken;
-				}
-				window = dense_window_long;
+	for (;;) {
+		uint64_t state = QUORLIN_UTF8_ACCEPT;
+		const uchar *q = p;
+		for (; q < stop; q++) {
+			uint64_t next = (utf8[*q] >> state) & 63;
+			if (UNEXPECTED(next == QUORLIN_UTF8_REJECT)) {
+				break;
 			}
+			w = put_code(w, code[*q]);
+			state = next;
 		}
-		/* A tail too short for the scan is encoded in one go. */
-		size_t left = (size_t)(stop - p);
-		const uchar *dense_end = left >= scan_min && left > window ? p + window : stop;
-		while (p < dense_end) {
-			const quorlin_byte_code &code = row[*p];
-			if (UNEXPECTED(code.len == 0)) {
-				if (*p < 0x80) {
-					*wp = w;
-					return p;
-				}
-				if (utf8_length(p, end) == 0
-				    && (size_t)(limit - w) < room_for((size_t)(stop - p) + 3) + 6) {
-					*wp = w;
-					return p;
-				}
-				p = quorlin_encode_utf8(&w, p, end);
-				continue;
-			}
-			w = put_code(w, code);
-			p++;
+		if (EXPECTED(state == QUORLIN_UTF8_ACCEPT && q == stop)) {
+			p = q;
+			break;
+		}
+		/* Back to the start of the character the automaton was in: the
+		 * bytes since the lead all left as triplets. */
+		const uchar *lead = q;
+		if (state != QUORLIN_UTF8_ACCEPT) {
+			do {
+				lead--;
+			} while (*lead < 0xC0);
+		}
+		w -= 3 * (size_t)(q - lead);
+		p = lead;
+		if (p < stop && *p < 0x80) {
+			break; /* a literal stop */
+		}
+		if (utf8_length(p, end) == 0
+		    && (size_t)(limit - w) < room_for((size_t)(room_stop - p), per_byte_triplet) + 6) {
+			break; /* the caller makes more room */
+		}
+		p = quorlin_encode_utf8(&w, p, end);
+		if (p >= stop) {
+			break;
 		}
 	}
 	*wp = w;
 	return p;
 }
 
-/* Encodes [p, stop) with room reserved as needed; returns where it stopped
- * as encode_span does, except that it never stops for want of room. */
-const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
-                             const quorlin_byte_code *row, quorlin_set set)
+/* Encodes [p, stop) into *wp: whole blocks with the block encoder of the
+ * level in use, the rest with the scalar loop. Same contract as
+ * encode_scalar. */
+const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *end, int row)
 {
-	size_t extra = 0;
+	quorlin_blocks_fn blocks = quorlin_encoder_blocks[row];
+	if (!blocks) {
+		return encode_scalar(wp, limit, p, stop, stop, end, row);
+	}
+	size_t window = window_min;
+	size_t after_fail = window_min; /* the window when a block makes no progress */
 	while (p < stop) {
-		size_t need = room_for((size_t)(stop - p) + 3) + extra;
-		char *w = quorlin_out_reserve(out, need);
-		const char *limit = w + (out->a - ZSTR_LEN(out->s));
-		p = encode_span(&w, limit, p, stop, end, row, set);
-		quorlin_out_commit(out, w);
-		if (p >= stop || *p < 0x80) {
-			break;
+		if ((size_t)(stop - p) >= window_min) {
+			const uchar *q = blocks(wp, p, stop);
+			if (q > p) {
+				window = after_fail = window_min;
+			} else {
+				window = after_fail;
+				after_fail = after_fail < window_max ? 2 * after_fail : after_fail;
+			}
+			p = q;
 		}
-		/* Out of room for replacements: ask for more than before, so that
-		 * growth stays geometric. */
-		extra = extra ? 2 * extra : 64;
+		size_t left = (size_t)(stop - p);
+		const uchar *scalar_stop = left < window_min + window ? stop : p + window;
+		const uchar *q = encode_scalar(wp, limit, p, scalar_stop, stop, end, row);
+		if (q < scalar_stop) {
+			return q; /* a literal stop, or out of room */
+		}
+		p = q;
+	}
+	return p;
+}
+
+/* Encodes [p, stop) a chunk at a time, each with its own reservation;
+ * returns where it stopped as encode_span does, except that it never stops
+ * for want of room. */
+const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
+                             int row)
+{
+	size_t per_byte = per_byte_triplet;
+	while (p < stop) {
+		/* After a chunk ran out of room for replacements, smaller chunks
+		 * with room for a replacement per byte: the same bound. */
+		size_t max_chunk = chunk_bytes * per_byte_triplet / per_byte;
+		size_t chunk = (size_t)(stop - p) < max_chunk ? (size_t)(stop - p) : max_chunk;
+		const uchar *chunk_stop = p + chunk;
+		size_t need = room_for(chunk, per_byte);
+		char *w = quorlin_out_reserve(out, need);
+		const char *limit = w + need;
+		const uchar *q = encode_span(&w, limit, p, chunk_stop, end, row);
+		quorlin_out_commit(out, w);
+		if (q < chunk_stop) {
+			if (*q < 0x80) {
+				return q; /* a literal stop */
+			}
+			per_byte = per_byte_replaced;
+		}
+		p = q;
 	}
 	return p;
 }
@@ -175,42 +224,23 @@ void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorl
 	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
 	size_t n = (size_t)(e - p);
-	if (n < 2 * scan_min && quorlin_short_passes(p, n, set)) {
+	if (n < 32 && quorlin_short_passes(p, n, set)) {
 		quorlin_out_bytes(out, text, n);
 		return;
 	}
-	encode_reserved(out, p, e, e, quorlin_tables.code[set], set);
+	encode_reserved(out, p, e, e, set);
 }
 
 void quorlin_encode_mixed(smart_str *out, const char *text, const char *end, quorlin_set set)
 {
 	const uchar *e = (const uchar *)end;
-	encode_reserved(out, (const uchar *)text, e, e, quorlin_tables.code[set], set);
+	encode_reserved(out, (const uchar *)text, e, e, set);
 }
 
 const char *quorlin_encode_literal(smart_str *out, const char *text, const char *end)
 {
-	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
-	const quorlin_byte_code *row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
-	if (e - p >= (ptrdiff_t)scan_min) {
-		/* Most literals are a short run that ends at a brace: one block. */
-		char *w = quorlin_out_reserve(out, scan_min);
-		size_t run = quorlin_pass_run(w, p, scan_min, QUORLIN_SET_UR);
-		quorlin_out_commit(out, w + run);
-		p += run;
-		if (run < scan_min && (*p == '{' || *p == '}' || *p == '%')) {
-			return (const char *)p;
-		}
-	}
-	while (p < e) {
-		const uchar *stop = (size_t)(e - p) > literal_chunk ? p + literal_chunk : e;
-		p = encode_reserved(out, p, stop, e, row, QUORLIN_SET_UR);
-		if (p < stop) {
-			break; /* a "{", "}" or "%" */
-		}
-	}
-	return (const char *)p;
+	return (const char *)encode_reserved(out, (const uchar *)text, e, e, QUORLIN_ROW_LITERAL);
 }
 
 const char *quorlin_encode(smart_str *out, const char *text, const char *end, size_t n,
@@ -226,7 +256,7 @@ const char *quorlin_encode(smart_str *out, const char *text, const char *end, si
 	/* A prefix: count characters one at a time. */
 	const quorlin_byte_code *row = quorlin_tables.code[set];
 	for (; n && p < e; n--) {
-		char *w = quorlin_out_reserve(out, 12 + slack);
+		char *w = quorlin_out_reserve(out, 16);
 		if (*p < 0x80) {
 			w = put_code(w, row[*p]);
 			p++;

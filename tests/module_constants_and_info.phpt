@@ -25,7 +25,7 @@ phpinfo(INFO_MODULES);
 $info = ob_get_clean();
 var_dump(preg_match_all('/^quorlin support => enabled$/m', $info));
 ?>
---EXPECT--
+--EXPECTF--
 int(0)
 int(1)
 int(2)
@@ -53,9 +53,11 @@ array(1) {
   [0]=>
   string(7) "quorlin"
 }
-string(37) "
+string(%d) "
 quorlin
 
 quorlin support => enabled
+vector code => %s
+encoder path => %s
 "
 int(1)
