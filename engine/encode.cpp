@@ -102,13 +102,13 @@ inline const uchar *quorlin_encode_utf8(char **wp, const uchar *s, const uchar *
  * Where it rejects, the character that began the sequence is encoded by the
  * rules one character at a time, which replace a rejected lead byte and go
  * on after it. A sequence unfinished at stop is finished the same way
- * against `end`, so up to three bytes past stop are taken. The room up to
- * limit is for the text up to room_stop (stop or beyond): on entry at least
- * room_for(room_stop - p, 3), and a replacement is written only when that
- * stays true after it. Returns where it stopped: stop or just past it, a
- * literal stop, or a rejected lead whose replacement would not fit. */
+ * against `end`, so up to three bytes past stop are taken. On entry the room
+ * up to limit is at least room_for(stop - p, 3), and a replacement is
+ * written only when that stays true after it. Returns where it stopped:
+ * stop or just past it, a literal stop, or a rejected lead whose
+ * replacement would not fit. */
 const uchar *encode_scalar(char **wp, const char *limit, const uchar *p, const uchar *stop,
-                           const uchar *room_stop, const uchar *end, int row)
+                           const uchar *end, int row)
 {
 	const quorlin_byte_code *code = quorlin_tables.code[row];
 	const uint64_t *utf8 = quorlin_tables.utf8[row == QUORLIN_ROW_LITERAL];
@@ -142,7 +142,7 @@ const uchar *encode_scalar(char **wp, const char *limit, const uchar *p, const u
 			break; /* a literal stop */
 		}
 		if (utf8_length(p, end) == 0
-		    && (size_t)(limit - w) < room_for((size_t)(room_stop - p), per_byte_triplet) + 6) {
+		    && (size_t)(limit - w) < room_for((size_t)(stop - p), per_byte_triplet) + 6) {
 			break; /* the caller makes more room */
 		}
 		p = quorlin_encode_utf8(&w, p, end);
@@ -155,20 +155,18 @@ const uchar *encode_scalar(char **wp, const char *limit, const uchar *p, const u
 }
 
 /* Encodes [p, stop) into *wp: whole blocks with the block encoder of the
- * level in use, the rest with the scalar loop. Same contract as
- * encode_scalar. */
+ * level in use, the rest with the scalar loop. Returns where it stopped:
+ * stop or just past it, a literal stop, or where the room up to limit ran
+ * short (always between characters). */
 const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uchar *stop,
                          const uchar *end, int row)
 {
 	quorlin_blocks_fn blocks = quorlin_encoder_blocks[row];
-	if (!blocks) {
-		return encode_scalar(wp, limit, p, stop, stop, end, row);
-	}
 	size_t window = window_min;
 	size_t after_fail = window_min; /* the window when a block makes no progress */
 	while (p < stop) {
-		if ((size_t)(stop - p) >= window_min) {
-			const uchar *q = blocks(wp, p, stop);
+		if (blocks && (size_t)(stop - p) >= window_min) {
+			const uchar *q = blocks(wp, limit, p, stop);
 			if (q > p) {
 				window = after_fail = window_min;
 			} else {
@@ -178,8 +176,11 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 			p = q;
 		}
 		size_t left = (size_t)(stop - p);
-		const uchar *scalar_stop = left < window_min + window ? stop : p + window;
-		const uchar *q = encode_scalar(wp, limit, p, scalar_stop, stop, end, row);
+		const uchar *scalar_stop = !blocks || left < window_min + window ? stop : p + window;
+		if ((size_t)(limit - *wp) < room_for((size_t)(scalar_stop - p), per_byte_triplet)) {
+			return p;
+		}
+		const uchar *q = encode_scalar(wp, limit, p, scalar_stop, end, row);
 		if (q < scalar_stop) {
 			return q; /* a literal stop, or out of room */
 		}
@@ -188,29 +189,46 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 	return p;
 }
 
+/* Room beyond a counted chunk's output: the overrun's triplets, and what the
+ * block encoder and the scalar tail check for before they write. */
+constexpr size_t counted_extra = 160;
+/* Counting pays for itself on short values, whose string would otherwise
+ * be shrunk by a copy at the end; on long ones it costs more than the
+ * copy. */
+constexpr size_t count_max = 1024;
+
 /* Encodes [p, stop) a chunk at a time, each with its own reservation;
  * returns where it stopped as encode_span does, except that it never stops
- * for want of room. */
+ * for want of room. A short value, where the level has a count of the bytes
+ * to encode, gets room for its output if its UTF-8 is valid, and little
+ * more; otherwise a chunk gets room for triplets. A chunk that runs out (replacements) goes on with room for
+ * triplets, then for a replacement a byte, in smaller chunks, so that no
+ * reservation exceeds about three times chunk_bytes. */
 const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
                              int row)
 {
+	quorlin_count_fn count = row == QUORLIN_ROW_LITERAL || (size_t)(stop - p) > count_max
+	                             ? nullptr
+	                             : quorlin_encoder_count[row];
 	size_t per_byte = per_byte_triplet;
 	while (p < stop) {
-		/* After a chunk ran out of room for replacements, smaller chunks
-		 * with room for a replacement per byte: the same bound. */
 		size_t max_chunk = chunk_bytes * per_byte_triplet / per_byte;
 		size_t chunk = (size_t)(stop - p) < max_chunk ? (size_t)(stop - p) : max_chunk;
 		const uchar *chunk_stop = p + chunk;
-		size_t need = room_for(chunk, per_byte);
+		size_t need = count ? zend_safe_address_guarded(2, count(p, chunk), chunk + counted_extra)
+		                    : room_for(chunk, per_byte);
 		char *w = quorlin_out_reserve(out, need);
-		const char *limit = w + need;
-		const uchar *q = encode_span(&w, limit, p, chunk_stop, end, row);
+		const uchar *q = encode_span(&w, w + need, p, chunk_stop, end, row);
 		quorlin_out_commit(out, w);
 		if (q < chunk_stop) {
-			if (*q < 0x80) {
+			if (row == QUORLIN_ROW_LITERAL && (*q == '{' || *q == '}' || *q == '%')) {
 				return q; /* a literal stop */
 			}
-			per_byte = per_byte_replaced;
+			if (count) {
+				count = nullptr;
+			} else {
+				per_byte = per_byte_replaced;
+			}
 		}
 		p = q;
 	}

@@ -85,13 +85,20 @@ inline unsigned stops16(__m128i c)
 		_mm_or_si128(_mm_or_si128(eq16(c, '{'), eq16(c, '}')), eq16(c, '%')));
 }
 
+/* Room for a block of n bytes: three bytes a byte, and the store of the
+ * last group past what it writes. */
+constexpr ptrdiff_t block_room(ptrdiff_t n)
+{
+	return 3 * n + 16;
+}
+
 /* SSE2: blocks that pass whole are copied; the passing bytes before the
  * first other byte are taken too, and the rest is left to the scalar loop. */
 template <int ROW>
-const uchar *blocks_sse2(char **wp, const uchar *p, const uchar *stop)
+const uchar *blocks_sse2(char **wp, const char *limit, const uchar *p, const uchar *stop)
 {
 	char *w = *wp;
-	while (stop - p >= 16) {
+	while (stop - p >= 16 && limit - w >= 16) {
 		__m128i c = _mm_loadu_si128((const __m128i *)p);
 		_mm_storeu_si128((__m128i *)w, c);
 		unsigned enc = encoded16<ROW>(c);
@@ -214,16 +221,22 @@ constexpr nibble_sets nibbles{quorlin_encode_tables{}};
 
 namespace {
 
-/* Bits of the bytes of a block that do not pass the row's set, from the
+/* 0xFF for each byte of a block that does not pass the row's set, from the
  * nibble lookups; `high_nibbles` is (c >> 4) & 15. */
 template <int ROW>
-inline unsigned encoded_lookup16(__m128i c, __m128i high_nibbles)
+inline __m128i encoded_bytes16(__m128i c, __m128i high_nibbles)
 {
 	const __m128i low = _mm_load_si128((const __m128i *)nibbles.low[ROW != QUORLIN_SET_U]);
 	const __m128i high = _mm_load_si128((const __m128i *)nibbles.high);
 	__m128i bits = _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(c, _mm_set1_epi8(0x0F))),
 	                             _mm_shuffle_epi8(high, high_nibbles));
-	return (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128()));
+	return _mm_cmpeq_epi8(bits, _mm_setzero_si128());
+}
+
+template <int ROW>
+inline unsigned encoded_lookup16(__m128i c, __m128i high_nibbles)
+{
+	return (unsigned)_mm_movemask_epi8(encoded_bytes16<ROW>(c, high_nibbles));
 }
 
 inline __m128i high_nibbles16(__m128i c)
@@ -317,12 +330,12 @@ inline char *put_mixed16(char *w, __m128i c, unsigned enc)
 }
 
 template <int ROW>
-const uchar *blocks_ssse3(char **wp, const uchar *p, const uchar *stop)
+const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop)
 {
 	char *w = *wp;
 	__m128i prev = _mm_setzero_si128(); /* p starts a character */
 	size_t pending = 0;
-	for (; stop - p >= 16; p += 16) {
+	for (; stop - p >= 16 && limit - w >= 16; p += 16) {
 		__m128i c = _mm_loadu_si128((const __m128i *)p);
 		unsigned enc = encoded_lookup16<ROW>(c, high_nibbles16(c));
 		if (ROW == QUORLIN_ROW_LITERAL) {
@@ -348,6 +361,9 @@ const uchar *blocks_ssse3(char **wp, const uchar *p, const uchar *stop)
 			prev = c;
 			continue;
 		}
+		if (limit - w < block_room(16)) {
+			break;
+		}
 		if (_mm_movemask_epi8(c)) {
 			if (!utf8_valid16(c, prev)) {
 				break;
@@ -369,6 +385,35 @@ const uchar *blocks_ssse3(char **wp, const uchar *p, const uchar *stop)
 	return p - pending;
 }
 
+/* Bytes of the tail that do not pass the set, from the byte table. */
+inline size_t count_tail(const uchar *p, size_t n, int set)
+{
+	size_t count = 0;
+	for (size_t i = 0; i < n; i++) {
+		count += !quorlin_tables.passes[set][p[i]];
+	}
+	return count;
+}
+
+/* How many bytes of [p, p + n) do not pass the set: byte counters summed
+ * every 255 blocks, before they can wrap. */
+template <int SET>
+size_t count_ssse3(const uchar *p, size_t n)
+{
+	__m128i sum = _mm_setzero_si128();
+	size_t i = 0;
+	while (n - i >= 16) {
+		__m128i acc = _mm_setzero_si128();
+		for (int k = 0; k < 255 && n - i >= 16; k++, i += 16) {
+			__m128i c = _mm_loadu_si128((const __m128i *)(p + i));
+			acc = _mm_sub_epi8(acc, encoded_bytes16<SET>(c, high_nibbles16(c)));
+		}
+		sum = _mm_add_epi64(sum, _mm_sad_epu8(acc, _mm_setzero_si128()));
+	}
+	size_t count = (size_t)_mm_cvtsi128_si64(sum) + (size_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum));
+	return count + count_tail(p + i, n - i, SET);
+}
+
 } // namespace
 
 #pragma GCC pop_options
@@ -384,7 +429,7 @@ inline __m256i eq32(__m256i c, int b)
 }
 
 template <int ROW>
-inline uint32_t encoded32(__m256i c)
+inline __m256i encoded_bytes32(__m256i c)
 {
 	const __m256i low = _mm256_broadcastsi128_si256(
 		_mm_load_si128((const __m128i *)nibbles.low[ROW != QUORLIN_SET_U]));
@@ -393,7 +438,13 @@ inline uint32_t encoded32(__m256i c)
 	__m256i bits = _mm256_and_si256(
 		_mm256_shuffle_epi8(low, _mm256_and_si256(c, low_nibble)),
 		_mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(c, 4), low_nibble)));
-	return (uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(bits, _mm256_setzero_si256()));
+	return _mm256_cmpeq_epi8(bits, _mm256_setzero_si256());
+}
+
+template <int ROW>
+inline uint32_t encoded32(__m256i c)
+{
+	return (uint32_t)_mm256_movemask_epi8(encoded_bytes32<ROW>(c));
 }
 
 inline uint32_t stops32(__m256i c)
@@ -455,12 +506,12 @@ inline char *put_mixed32(char *w, __m256i c, uint32_t enc)
 }
 
 template <int ROW>
-const uchar *blocks_avx2(char **wp, const uchar *p, const uchar *stop)
+const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uchar *stop)
 {
 	char *w = *wp;
 	__m256i prev = _mm256_setzero_si256(); /* p starts a character */
 	size_t pending = 0;
-	for (; stop - p >= 32; p += 32) {
+	for (; stop - p >= 32 && limit - w >= 32; p += 32) {
 		__m256i c = _mm256_loadu_si256((const __m256i *)p);
 		uint32_t enc = encoded32<ROW>(c);
 		if (ROW == QUORLIN_ROW_LITERAL) {
@@ -484,6 +535,9 @@ const uchar *blocks_avx2(char **wp, const uchar *p, const uchar *stop)
 			prev = c;
 			continue;
 		}
+		if (limit - w < block_room(32)) {
+			break;
+		}
 		if (_mm256_movemask_epi8(c)) {
 			if (!utf8_valid32(c, prev)) {
 				break;
@@ -505,7 +559,25 @@ const uchar *blocks_avx2(char **wp, const uchar *p, const uchar *stop)
 	p -= pending;
 	/* What is left of a block, or the block that failed, goes on 16 bytes
 	 * at a time. */
-	return stop - p >= 16 ? blocks_ssse3<ROW>(wp, p, stop) : p;
+	return stop - p >= 16 ? blocks_ssse3<ROW>(wp, limit, p, stop) : p;
+}
+
+template <int SET>
+size_t count_avx2(const uchar *p, size_t n)
+{
+	__m256i sum = _mm256_setzero_si256();
+	size_t i = 0;
+	while (n - i >= 32) {
+		__m256i acc = _mm256_setzero_si256();
+		for (int k = 0; k < 255 && n - i >= 32; k++, i += 32) {
+			__m256i c = _mm256_loadu_si256((const __m256i *)(p + i));
+			acc = _mm256_sub_epi8(acc, encoded_bytes32<SET>(c));
+		}
+		sum = _mm256_add_epi64(sum, _mm256_sad_epu8(acc, _mm256_setzero_si256()));
+	}
+	__m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+	size_t count = (size_t)_mm_cvtsi128_si64(half) + (size_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half));
+	return count + count_tail(p + i, n - i, SET);
 }
 
 } // namespace
@@ -520,6 +592,15 @@ quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row)
 		{blocks_avx2<0>, blocks_avx2<1>, blocks_avx2<2>},
 	};
 	return level == QUORLIN_LEVEL_SCALAR ? nullptr : table[level - 1][row];
+}
+
+quorlin_count_fn quorlin_count_for(quorlin_simd_level level, quorlin_set set)
+{
+	static const quorlin_count_fn table[2][2] = {
+		{count_ssse3<0>, count_ssse3<1>},
+		{count_avx2<0>, count_avx2<1>},
+	};
+	return level < QUORLIN_LEVEL_SSSE3 ? nullptr : table[level - QUORLIN_LEVEL_SSSE3][set];
 }
 
 bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set)
@@ -586,6 +667,11 @@ const char *quorlin_find_brace(const char *begin, const char *p, const char *end
 #else
 
 quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level, int)
+{
+	return nullptr;
+}
+
+quorlin_count_fn quorlin_count_for(quorlin_simd_level, quorlin_set)
 {
 	return nullptr;
 }

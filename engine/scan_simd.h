@@ -27,14 +27,23 @@ enum quorlin_simd_level : int {
  * and returns where it stopped, always between characters: at a block that
  * it leaves to the scalar loop (malformed UTF-8, a byte its level does not
  * expand, a literal stop that is not the first byte to stop at), at the
- * first literal stop, or where less than a block is left. Needs room for
- * 3 bytes per input byte and 16 more. */
-using quorlin_blocks_fn = const unsigned char *(*)(char **wp, const unsigned char *p,
-                                                   const unsigned char *stop);
+ * first literal stop, where less than a block is left, or where the room
+ * up to limit is short for the next block (its own size when it passes
+ * whole, three bytes a byte and 16 more otherwise). */
+using quorlin_blocks_fn = const unsigned char *(*)(char **wp, const char *limit,
+                                                   const unsigned char *p, const unsigned char *stop);
+
 
 /* The block encoder of `level` for table row `row` (null at the scalar
  * level or when the build has no vector code). */
 quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row);
+
+/* How many bytes of [p, p + n) do not pass a set: a cheap count that sizes
+ * the output before encoding. */
+using quorlin_count_fn = size_t (*)(const unsigned char *p, size_t n);
+
+/* The count of `level` for `set` (null below SSSE3). */
+quorlin_count_fn quorlin_count_for(quorlin_simd_level level, quorlin_set set);
 
 /* Whether the scans below use vector code: true from start-up on unless
  * the scalar level is in use. */
