@@ -72,10 +72,25 @@ inline size_t utf8_length(const uchar *s, const uchar *end)
 	return (lead > 0xF0 || s[1] >= 0x90) ? 4 : 0;
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool big_endian = true;
+#else
+constexpr bool big_endian = false;
+#endif
+
 inline char *put_code(char *w, const quorlin_byte_code &code)
 {
-	memcpy(w, &code, 4);
-	return w + code.len;
+	/* One load: the length is the last byte of the entry's word. */
+	uint32_t word;
+	memcpy(&word, &code, 4);
+	memcpy(w, &word, 4);
+	return w + (big_endian ? word & 0xFF : word >> 24);
+}
+
+/* Byte i of a word loaded from memory. */
+inline unsigned byte_of(uint64_t word, int i)
+{
+	return (unsigned)(word >> (big_endian ? 56 - 8 * i : 8 * i)) & 0xFF;
 }
 
 /* Encodes the one non-ASCII character at s into *wp, which has room for 12
@@ -107,22 +122,62 @@ inline const uchar *quorlin_encode_utf8(char **wp, const uchar *s, const uchar *
  * written only when that stays true after it. Returns where it stopped:
  * stop or just past it, a literal stop, or a rejected lead whose
  * replacement would not fit. */
+template <bool LITERAL>
 const uchar *encode_scalar(char **wp, const char *limit, const uchar *p, const uchar *stop,
                            const uchar *end, int row)
 {
 	const quorlin_byte_code *code = quorlin_tables.code[row];
-	const uint64_t *utf8 = quorlin_tables.utf8[row == QUORLIN_ROW_LITERAL];
+	const uint64_t *utf8 = quorlin_tables.utf8[LITERAL];
 	char *w = *wp;
 	for (;;) {
 		uint64_t state = QUORLIN_UTF8_ACCEPT;
 		const uchar *q = p;
-		for (; q < stop; q++) {
-			uint64_t next = (utf8[*q] >> state) & 63;
-			if (UNEXPECTED(next == QUORLIN_UTF8_REJECT)) {
-				break;
+		bool rejected = false;
+		while (!rejected && q < stop) {
+			/* Between characters, ASCII goes a word at a time through the
+			 * table alone; a word with a literal stop is taken again below.
+			 * The bytes come from the word, not from memory: the output runs
+			 * at a fixed distance from the input, and loads that alias the
+			 * stores just made would wait for them. */
+			uint64_t next = 0;
+			if (state == QUORLIN_UTF8_ACCEPT && stop - q >= 8) {
+				memcpy(&next, q, 8);
 			}
-			w = put_code(w, code[*q]);
-			state = next;
+			while (state == QUORLIN_UTF8_ACCEPT && stop - q >= 8) {
+				/* The next word is loaded before this one's stores. */
+				uint64_t word = next;
+				if (word & 0x8080808080808080ull) {
+					break;
+				}
+				if (stop - q >= 16) {
+					memcpy(&next, q + 8, 8);
+				}
+				char *start = w;
+				unsigned all = 0xFF;
+#pragma GCC unroll 8
+				for (int i = 0; i < 8; i++) {
+					const quorlin_byte_code &c = code[byte_of(word, i)];
+					all &= c.len;
+					w = put_code(w, c);
+				}
+				if (LITERAL && all == 0) {
+					w = start;
+					break;
+				}
+				q += 8;
+			}
+			/* Then a word's worth of bytes through the automaton, and on to
+			 * the end of the character. */
+			const uchar *bytes_stop = stop - q > 8 ? q + 8 : stop;
+			for (; q < stop && (q < bytes_stop || state != QUORLIN_UTF8_ACCEPT); q++) {
+				uint64_t next = (utf8[*q] >> state) & 63;
+				if (UNEXPECTED(next == QUORLIN_UTF8_REJECT)) {
+					rejected = true;
+					break;
+				}
+				w = put_code(w, code[*q]);
+				state = next;
+			}
 		}
 		if (EXPECTED(state == QUORLIN_UTF8_ACCEPT && q == stop)) {
 			p = q;
@@ -159,14 +214,17 @@ const uchar *encode_scalar(char **wp, const char *limit, const uchar *p, const u
  * stop or just past it, a literal stop, or where the room up to limit ran
  * short (always between characters). */
 const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uchar *stop,
-                         const uchar *end, int row)
+                         const uchar *begin, const uchar *end, int row)
 {
 	quorlin_blocks_fn blocks = quorlin_encoder_blocks[row];
 	size_t window = window_min;
 	size_t after_fail = window_min; /* the window when a block makes no progress */
 	while (p < stop) {
-		if (blocks && (size_t)(stop - p) >= window_min) {
-			const uchar *q = blocks(wp, limit, p, stop);
+		if (blocks && ((size_t)(stop - p) >= window_min || stop - begin >= (ptrdiff_t)window_min)) {
+			const uchar *q = blocks(wp, limit, p, stop, begin);
+			if (row == QUORLIN_ROW_LITERAL && q < stop && (*q == '{' || *q == '}' || *q == '%')) {
+				return q;
+			}
 			if (q > p) {
 				window = after_fail = window_min;
 			} else {
@@ -180,7 +238,9 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 		if ((size_t)(limit - *wp) < room_for((size_t)(scalar_stop - p), per_byte_triplet)) {
 			return p;
 		}
-		const uchar *q = encode_scalar(wp, limit, p, scalar_stop, end, row);
+		const uchar *q = row == QUORLIN_ROW_LITERAL
+		                     ? encode_scalar<true>(wp, limit, p, scalar_stop, end, row)
+		                     : encode_scalar<false>(wp, limit, p, scalar_stop, end, row);
 		if (q < scalar_stop) {
 			return q; /* a literal stop, or out of room */
 		}
@@ -192,9 +252,10 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 /* Room beyond a counted chunk's output: the overrun's triplets, and what the
  * block encoder and the scalar tail check for before they write. */
 constexpr size_t counted_extra = 160;
-/* Counting pays for itself on short values, whose string would otherwise
- * be shrunk by a copy at the end; on long ones it costs more than the
- * copy. */
+/* Counting pays for itself on values whose string would otherwise be
+ * shrunk by a copy at the end (room for triplets leaves more than 256 bytes
+ * spare); on long ones it costs more than the copy. */
+constexpr size_t count_min = 128;
 constexpr size_t count_max = 1024;
 
 /* Encodes [p, stop) a chunk at a time, each with its own reservation;
@@ -207,18 +268,24 @@ constexpr size_t count_max = 1024;
 const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
                              int row)
 {
-	quorlin_count_fn count = row == QUORLIN_ROW_LITERAL || (size_t)(stop - p) > count_max
+	const uchar *begin = p; /* readable from here on: the vector tail may look back */
+	size_t len = (size_t)(stop - p);
+	quorlin_count_fn count = row == QUORLIN_ROW_LITERAL || len <= count_min || len > count_max
 	                             ? nullptr
 	                             : quorlin_encoder_count[row];
 	size_t per_byte = per_byte_triplet;
 	while (p < stop) {
-		size_t max_chunk = chunk_bytes * per_byte_triplet / per_byte;
+		size_t max_chunk = per_byte == per_byte_triplet ? chunk_bytes : chunk_bytes / 3;
 		size_t chunk = (size_t)(stop - p) < max_chunk ? (size_t)(stop - p) : max_chunk;
 		const uchar *chunk_stop = p + chunk;
-		size_t need = count ? zend_safe_address_guarded(2, count(p, chunk), chunk + counted_extra)
-		                    : room_for(chunk, per_byte);
+		size_t need;
+		if (count) {
+			need = zend_safe_address_guarded(2, count(p, chunk), chunk + counted_extra);
+		} else {
+			need = room_for(chunk, per_byte);
+		}
 		char *w = quorlin_out_reserve(out, need);
-		const uchar *q = encode_span(&w, w + need, p, chunk_stop, end, row);
+		const uchar *q = encode_span(&w, w + need, p, chunk_stop, begin, end, row);
 		quorlin_out_commit(out, w);
 		if (q < chunk_stop) {
 			if (row == QUORLIN_ROW_LITERAL && (*q == '{' || *q == '}' || *q == '%')) {
@@ -257,8 +324,19 @@ void quorlin_encode_mixed(smart_str *out, const char *text, const char *end, quo
 
 const char *quorlin_encode_literal(smart_str *out, const char *text, const char *end)
 {
+	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
-	return (const char *)encode_reserved(out, (const uchar *)text, e, e, QUORLIN_ROW_LITERAL);
+	if (e - p >= 16) {
+		/* Most literals are a short run that ends at a brace: one block. */
+		char *w = quorlin_out_reserve(out, 16);
+		size_t run = quorlin_literal_run16(w, p);
+		quorlin_out_commit(out, w + run);
+		p += run;
+		if (run < 16 && (*p == '{' || *p == '}' || *p == '%')) {
+			return (const char *)p;
+		}
+	}
+	return (const char *)encode_reserved(out, p, e, e, QUORLIN_ROW_LITERAL);
 }
 
 const char *quorlin_encode(smart_str *out, const char *text, const char *end, size_t n,

@@ -18,6 +18,16 @@ bool short_passes_scalar(const unsigned char *p, size_t n, quorlin_set set)
 	return ok;
 }
 
+size_t literal_run16_scalar(char *w, const unsigned char *p)
+{
+	size_t i = 0;
+	while (i < 16 && quorlin_tables.passes[QUORLIN_SET_UR][p[i]]) {
+		w[i] = (char)p[i];
+		i++;
+	}
+	return i;
+}
+
 const char *find_brace_scalar(const char *p, const char *end)
 {
 	while (p < end && *p != '{' && *p != '}') {
@@ -95,7 +105,8 @@ constexpr ptrdiff_t block_room(ptrdiff_t n)
 /* SSE2: blocks that pass whole are copied; the passing bytes before the
  * first other byte are taken too, and the rest is left to the scalar loop. */
 template <int ROW>
-const uchar *blocks_sse2(char **wp, const char *limit, const uchar *p, const uchar *stop)
+const uchar *blocks_sse2(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *begin)
 {
 	char *w = *wp;
 	while (stop - p >= 16 && limit - w >= 16) {
@@ -188,6 +199,22 @@ struct group_controls {
 };
 
 constexpr group_controls groups;
+
+/* Shuffle controls that move a block down by k bytes, zeros coming in. */
+struct shift_controls {
+	alignas(16) uchar ctrl[17][16];
+
+	constexpr shift_controls() : ctrl{}
+	{
+		for (int k = 0; k <= 16; k++) {
+			for (int i = 0; i < 16; i++) {
+				ctrl[k][i] = i + k < 16 ? (uchar)(i + k) : 0x80;
+			}
+		}
+	}
+};
+
+constexpr shift_controls tail_shifts;
 
 /* The sets as nibble lookups, for the encoders that have a byte shuffle: a
  * byte passes when the entry of its low nibble has the bit of its high
@@ -330,7 +357,8 @@ inline char *put_mixed16(char *w, __m128i c, unsigned enc)
 }
 
 template <int ROW>
-const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop)
+const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *begin)
 {
 	char *w = *wp;
 	__m128i prev = _mm_setzero_si128(); /* p starts a character */
@@ -338,6 +366,16 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 	for (; stop - p >= 16 && limit - w >= 16; p += 16) {
 		__m128i c = _mm_loadu_si128((const __m128i *)p);
 		unsigned enc = encoded_lookup16<ROW>(c, high_nibbles16(c));
+		if (enc == 0) {
+			/* Passes whole: ASCII, so nothing may be pending. */
+			if (pending) {
+				break;
+			}
+			_mm_storeu_si128((__m128i *)w, c);
+			w += 16;
+			prev = c;
+			continue;
+		}
 		if (ROW == QUORLIN_ROW_LITERAL) {
 			unsigned s = stops16(c);
 			if (s) {
@@ -350,16 +388,6 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 				}
 				break;
 			}
-		}
-		if (enc == 0) {
-			/* Passes whole: ASCII, so nothing may be pending. */
-			if (pending) {
-				break;
-			}
-			_mm_storeu_si128((__m128i *)w, c);
-			w += 16;
-			prev = c;
-			continue;
 		}
 		if (limit - w < block_room(16)) {
 			break;
@@ -378,6 +406,35 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 			w += 48;
 		} else {
 			w = put_mixed16(w, c, enc);
+		}
+	}
+	if (stop - p < 16 && p < stop && stop - begin >= 16 && limit - w >= block_room(16)) {
+		/* The tail: the block that ends at stop, shifted down so that the
+		 * tail's bytes come first and zeros follow. The zeros are taken as
+		 * passing bytes and their output dropped; a sequence that the tail
+		 * leaves unfinished meets a zero and fails. */
+		ptrdiff_t t = stop - p;
+		__m128i c = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(stop - 16)),
+		                             _mm_load_si128((const __m128i *)tail_shifts.ctrl[16 - t]));
+		unsigned lanes = (1u << t) - 1;
+		unsigned enc = encoded_lookup16<ROW>(c, high_nibbles16(c)) & lanes;
+		bool ok = pending == 0;
+		if (enc != 0) {
+			if (ROW == QUORLIN_ROW_LITERAL && (stops16(c) & lanes)) {
+				unsigned i = (unsigned)__builtin_ctz(stops16(c) & lanes);
+				if (pending == 0 && (enc & ((1u << i) - 1)) == 0) {
+					_mm_storeu_si128((__m128i *)w, c);
+					*wp = w + i;
+					return p + i;
+				}
+				ok = false;
+			} else if (_mm_movemask_epi8(c)) {
+				ok = utf8_valid16(c, prev);
+			}
+		}
+		if (ok) {
+			*wp = enc ? put_mixed16(w, c, enc) - (16 - t) : (_mm_storeu_si128((__m128i *)w, c), w + t);
+			return stop;
 		}
 	}
 	/* An unfinished sequence is taken again whole by whoever goes on. */
@@ -422,6 +479,10 @@ size_t count_ssse3(const uchar *p, size_t n)
 #pragma GCC target("avx2")
 
 namespace {
+
+/* Below this many bytes the 32-byte form's set-up and its first use of the
+ * upper register halves cost more than it saves. */
+constexpr ptrdiff_t wide_min = 256;
 
 inline __m256i eq32(__m256i c, int b)
 {
@@ -506,14 +567,27 @@ inline char *put_mixed32(char *w, __m256i c, uint32_t enc)
 }
 
 template <int ROW>
-const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uchar *stop)
+const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *begin)
 {
+	if (stop - p < wide_min) {
+		return blocks_ssse3<ROW>(wp, limit, p, stop, begin);
+	}
 	char *w = *wp;
 	__m256i prev = _mm256_setzero_si256(); /* p starts a character */
 	size_t pending = 0;
 	for (; stop - p >= 32 && limit - w >= 32; p += 32) {
 		__m256i c = _mm256_loadu_si256((const __m256i *)p);
 		uint32_t enc = encoded32<ROW>(c);
+		if (enc == 0) {
+			if (pending) {
+				break;
+			}
+			_mm256_storeu_si256((__m256i *)w, c);
+			w += 32;
+			prev = c;
+			continue;
+		}
 		if (ROW == QUORLIN_ROW_LITERAL) {
 			uint32_t s = stops32(c);
 			if (s) {
@@ -525,15 +599,6 @@ const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uch
 				}
 				break;
 			}
-		}
-		if (enc == 0) {
-			if (pending) {
-				break;
-			}
-			_mm256_storeu_si256((__m256i *)w, c);
-			w += 32;
-			prev = c;
-			continue;
 		}
 		if (limit - w < block_room(32)) {
 			break;
@@ -558,8 +623,8 @@ const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uch
 	*wp = w - 3 * pending;
 	p -= pending;
 	/* What is left of a block, or the block that failed, goes on 16 bytes
-	 * at a time. */
-	return stop - p >= 16 ? blocks_ssse3<ROW>(wp, limit, p, stop) : p;
+	 * at a time, and so does the tail. */
+	return p < stop ? blocks_ssse3<ROW>(wp, limit, p, stop, begin) : p;
 }
 
 template <int SET>
@@ -624,6 +689,17 @@ bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set
 	return pass == 0xFFFF;
 }
 
+size_t quorlin_literal_run16(char *w, const unsigned char *p)
+{
+	if (UNEXPECTED(!quorlin_vector_scans)) {
+		return literal_run16_scalar(w, p);
+	}
+	__m128i c = _mm_loadu_si128((const __m128i *)p);
+	_mm_storeu_si128((__m128i *)w, c);
+	unsigned enc = encoded16<QUORLIN_SET_UR>(c);
+	return enc ? (size_t)__builtin_ctz(enc) : 16;
+}
+
 static inline unsigned brace_mask(const char *p)
 {
 	__m128i c = _mm_loadu_si128((const __m128i *)p);
@@ -674,6 +750,11 @@ quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level, int)
 quorlin_count_fn quorlin_count_for(quorlin_simd_level, quorlin_set)
 {
 	return nullptr;
+}
+
+size_t quorlin_literal_run16(char *w, const unsigned char *p)
+{
+	return literal_run16_scalar(w, p);
 }
 
 bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set)

@@ -27,11 +27,14 @@ enum quorlin_simd_level : int {
  * and returns where it stopped, always between characters: at a block that
  * it leaves to the scalar loop (malformed UTF-8, a byte its level does not
  * expand, a literal stop that is not the first byte to stop at), at the
- * first literal stop, where less than a block is left, or where the room
+ * first literal stop, where less than a block is left (the SSSE3 and AVX2
+ * forms take such a tail too, through the block that ends at stop, when
+ * the text readable from `begin` holds one), or where the room
  * up to limit is short for the next block (its own size when it passes
  * whole, three bytes a byte and 16 more otherwise). */
 using quorlin_blocks_fn = const unsigned char *(*)(char **wp, const char *limit,
-                                                   const unsigned char *p, const unsigned char *stop);
+                                                   const unsigned char *p, const unsigned char *stop,
+                                                   const unsigned char *begin);
 
 
 /* The block encoder of `level` for table row `row` (null at the scalar
@@ -67,6 +70,10 @@ static inline bool quorlin_short_passes(const unsigned char *p, size_t n, quorli
 	}
 	return quorlin_short_passes_wide(p, n, set);
 }
+
+/* Copies the 16 bytes at p to w and returns the length of their leading
+ * run of bytes that pass U+R (16 when all do). */
+size_t quorlin_literal_run16(char *w, const unsigned char *p);
 
 /* First "{" or "}" in [p, end), or end. `begin` is the start of the buffer
  * that holds [p, end): a short tail is scanned with a block ending at end
