@@ -374,6 +374,20 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 			_mm_storeu_si128((__m128i *)w, c);
 			w += 16;
 			prev = c;
+			/* A run of such blocks goes two at a time, one test for both. */
+			while (stop - p >= 48 && limit - w >= 32) {
+				__m128i c0 = _mm_loadu_si128((const __m128i *)(p + 16));
+				__m128i c1 = _mm_loadu_si128((const __m128i *)(p + 32));
+				__m128i e = _mm_or_si128(encoded_bytes16<ROW>(c0, high_nibbles16(c0)),
+				                         encoded_bytes16<ROW>(c1, high_nibbles16(c1)));
+				if (_mm_movemask_epi8(e)) {
+					break;
+				}
+				_mm_storeu_si128((__m128i *)w, c0);
+				_mm_storeu_si128((__m128i *)(w + 16), c1);
+				w += 32;
+				p += 32;
+			}
 			continue;
 		}
 		if (ROW == QUORLIN_ROW_LITERAL) {
@@ -586,6 +600,17 @@ const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uch
 			_mm256_storeu_si256((__m256i *)w, c);
 			w += 32;
 			prev = c;
+			while (stop - p >= 96 && limit - w >= 64) {
+				__m256i c0 = _mm256_loadu_si256((const __m256i *)(p + 32));
+				__m256i c1 = _mm256_loadu_si256((const __m256i *)(p + 64));
+				if (_mm256_movemask_epi8(_mm256_or_si256(encoded_bytes32<ROW>(c0), encoded_bytes32<ROW>(c1)))) {
+					break;
+				}
+				_mm256_storeu_si256((__m256i *)w, c0);
+				_mm256_storeu_si256((__m256i *)(w + 32), c1);
+				w += 64;
+				p += 64;
+			}
 			continue;
 		}
 		if (ROW == QUORLIN_ROW_LITERAL) {
