@@ -313,13 +313,36 @@ void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorl
 		quorlin_out_bytes(out, text, n);
 		return;
 	}
-	encode_reserved(out, p, e, e, set);
+	quorlin_encode_mixed(out, text, end, set);
 }
 
 void quorlin_encode_mixed(smart_str *out, const char *text, const char *end, quorlin_set set)
 {
+	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
-	encode_reserved(out, (const uchar *)text, e, e, set);
+	if ((size_t)(e - p) < window_min) {
+		/* Too short for a block: the table and the automaton at once. What
+		 * they reject is done again by the general loop, this attempt
+		 * uncommitted. */
+		const quorlin_byte_code *code = quorlin_tables.code[set];
+		const uint64_t *utf8 = quorlin_tables.utf8[0];
+		char *w = quorlin_out_reserve(out, room_for((size_t)(e - p), per_byte_triplet));
+		uint64_t state = QUORLIN_UTF8_ACCEPT;
+		const uchar *q = p;
+		for (; q < e; q++) {
+			uint64_t next = (utf8[*q] >> state) & 63;
+			if (UNEXPECTED(next == QUORLIN_UTF8_REJECT)) {
+				break;
+			}
+			w = put_code(w, code[*q]);
+			state = next;
+		}
+		if (EXPECTED(q == e && state == QUORLIN_UTF8_ACCEPT)) {
+			quorlin_out_commit(out, w);
+			return;
+		}
+	}
+	encode_reserved(out, p, e, e, set);
 }
 
 const char *quorlin_encode_literal(smart_str *out, const char *text, const char *end)
