@@ -243,8 +243,13 @@ constexpr nibble_sets nibbles{quorlin_encode_tables{}};
 
 } // namespace
 
+/* Everything to the matching pop is compiled for SSSE3. */
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#endif
 
 namespace {
 
@@ -487,10 +492,19 @@ size_t count_ssse3(const uchar *p, size_t n)
 
 } // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+/* Everything to the matching pop is compiled for AVX2. */
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -672,7 +686,11 @@ size_t count_avx2(const uchar *p, size_t n)
 
 } // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row)
 {
