@@ -262,9 +262,10 @@ constexpr size_t count_max = 1024;
  * returns where it stopped as encode_span does, except that it never stops
  * for want of room. A short value, where the level has a count of the bytes
  * to encode, gets room for its output if its UTF-8 is valid, and little
- * more; otherwise a chunk gets room for triplets. A chunk that runs out (replacements) goes on with room for
- * triplets, then for a replacement a byte, in smaller chunks, so that no
- * reservation exceeds about three times chunk_bytes. */
+ * more; otherwise a chunk gets room for triplets. A chunk that runs out
+ * (replacements) goes on with room for triplets, then for a replacement a
+ * byte in smaller chunks, so that no reservation exceeds about three times
+ * chunk_bytes. */
 const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
                              int row)
 {
