@@ -379,28 +379,7 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 			_mm_storeu_si128((__m128i *)w, c);
 			w += 16;
 			prev = c;
-			/* A run of such blocks goes four, then two at a time, one test
-			 * for all. */
-			while (stop - p >= 80 && limit - w >= 64) {
-				__m128i c0 = _mm_loadu_si128((const __m128i *)(p + 16));
-				__m128i c1 = _mm_loadu_si128((const __m128i *)(p + 32));
-				__m128i c2 = _mm_loadu_si128((const __m128i *)(p + 48));
-				__m128i c3 = _mm_loadu_si128((const __m128i *)(p + 64));
-				__m128i e = _mm_or_si128(
-					_mm_or_si128(encoded_bytes16<ROW>(c0, high_nibbles16(c0)),
-				                 encoded_bytes16<ROW>(c1, high_nibbles16(c1))),
-					_mm_or_si128(encoded_bytes16<ROW>(c2, high_nibbles16(c2)),
-				                 encoded_bytes16<ROW>(c3, high_nibbles16(c3))));
-				if (_mm_movemask_epi8(e)) {
-					break;
-				}
-				_mm_storeu_si128((__m128i *)w, c0);
-				_mm_storeu_si128((__m128i *)(w + 16), c1);
-				_mm_storeu_si128((__m128i *)(w + 32), c2);
-				_mm_storeu_si128((__m128i *)(w + 48), c3);
-				w += 64;
-				p += 64;
-			}
+			/* A run of such blocks goes two at a time, one test for both. */
 			while (stop - p >= 48 && limit - w >= 32) {
 				__m128i c0 = _mm_loadu_si128((const __m128i *)(p + 16));
 				__m128i c1 = _mm_loadu_si128((const __m128i *)(p + 32));
