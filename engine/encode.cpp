@@ -249,42 +249,35 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 	return p;
 }
 
-/* Room beyond a counted chunk's output: the overrun's triplets, and what the
- * block encoder and the scalar tail check for before they write. */
-constexpr size_t counted_extra = 160;
-/* Counting pays for itself on values whose string would otherwise be
- * shrunk by a copy at the end (room for triplets leaves more than 256 bytes
- * spare); on long ones it costs more than the copy. */
-constexpr size_t count_min = 128;
-constexpr size_t count_max = 1024;
+/* A value of up to 1 KiB first gets room for itself and 256 bytes more,
+ * the most that the string may keep spare without being shrunk by a copy
+ * at the end; text that needs more (about a third of its bytes encoded, or
+ * more) stops short of the room and goes on with room for triplets. Only
+ * where the block encoder stops short of the room by itself; below 128
+ * bytes room for triplets is no more than that anyway. */
+constexpr size_t tight_min = 128;
+constexpr size_t tight_max = 1024;
+constexpr size_t tight_spare = 256;
 
 /* Encodes [p, stop) a chunk at a time, each with its own reservation;
  * returns where it stopped as encode_span does, except that it never stops
- * for want of room. A short value, where the level has a count of the bytes
- * to encode, gets room for its output if its UTF-8 is valid, and little
- * more; otherwise a chunk gets room for triplets. A chunk that runs out
- * (replacements) goes on with room for triplets, then for a replacement a
- * byte in smaller chunks, so that no reservation exceeds about three times
- * chunk_bytes. */
+ * for want of room. A chunk gets room for triplets, or a short value the
+ * tight room above; a chunk that runs out (replacements) goes on with room
+ * for triplets, then for a replacement a byte in smaller chunks, so that no
+ * reservation exceeds about three times chunk_bytes. */
 const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
                              int row)
 {
 	const uchar *begin = p; /* readable from here on: the vector tail may look back */
 	size_t len = (size_t)(stop - p);
-	quorlin_count_fn count = row == QUORLIN_ROW_LITERAL || len <= count_min || len > count_max
-	                             ? nullptr
-	                             : quorlin_encoder_count[row];
+	bool tight = row != QUORLIN_ROW_LITERAL && quorlin_encoder_blocks[row] && len > tight_min
+	             && len <= tight_max;
 	size_t per_byte = per_byte_triplet;
 	while (p < stop) {
 		size_t max_chunk = per_byte == per_byte_triplet ? chunk_bytes : chunk_bytes / 3;
 		size_t chunk = (size_t)(stop - p) < max_chunk ? (size_t)(stop - p) : max_chunk;
 		const uchar *chunk_stop = p + chunk;
-		size_t need;
-		if (count) {
-			need = zend_safe_address_guarded(2, count(p, chunk), chunk + counted_extra);
-		} else {
-			need = room_for(chunk, per_byte);
-		}
+		size_t need = tight ? chunk + tight_spare : room_for(chunk, per_byte);
 		char *w = quorlin_out_reserve(out, need);
 		const uchar *q = encode_span(&w, w + need, p, chunk_stop, begin, end, row);
 		quorlin_out_commit(out, w);
@@ -292,8 +285,8 @@ const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, 
 			if (row == QUORLIN_ROW_LITERAL && (*q == '{' || *q == '}' || *q == '%')) {
 				return q; /* a literal stop */
 			}
-			if (count) {
-				count = nullptr;
+			if (tight) {
+				tight = false;
 			} else {
 				per_byte = per_byte_replaced;
 			}

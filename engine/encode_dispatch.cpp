@@ -11,7 +11,6 @@ extern "C" {
 #include <cstring>
 
 quorlin_blocks_fn quorlin_encoder_blocks[QUORLIN_ROWS];
-quorlin_count_fn quorlin_encoder_count[2];
 
 namespace {
 
@@ -58,8 +57,6 @@ void quorlin_encoder_startup()
 	for (int row = 0; row < QUORLIN_ROWS; row++) {
 		quorlin_encoder_blocks[row] = quorlin_blocks_for(level, row);
 	}
-	quorlin_encoder_count[QUORLIN_SET_U] = quorlin_count_for(level, QUORLIN_SET_U);
-	quorlin_encoder_count[QUORLIN_SET_UR] = quorlin_count_for(level, QUORLIN_SET_UR);
 	quorlin_vector_scans = level != QUORLIN_LEVEL_SCALAR;
 	if (why) {
 		snprintf(path_text, sizeof(path_text), "%s (QUORLIN_SIMD=%.40s refused: %s)",

@@ -8,8 +8,6 @@
 /* Block encoders in use for each table row; all null (the scalar loop
  * alone) until start-up picks a vector level. */
 extern quorlin_blocks_fn quorlin_encoder_blocks[QUORLIN_ROWS];
-/* Counts of bytes to encode for sets U and U+R, null when not in use. */
-extern quorlin_count_fn quorlin_encoder_count[2];
 
 /* Picks the level: the best the CPU has, or the lower one that the
  * environment variable QUORLIN_SIMD names (avx2, ssse3, sse2, scalar). */

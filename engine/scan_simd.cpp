@@ -461,35 +461,6 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 	return p - pending;
 }
 
-/* Bytes of the tail that do not pass the set, from the byte table. */
-inline size_t count_tail(const uchar *p, size_t n, int set)
-{
-	size_t count = 0;
-	for (size_t i = 0; i < n; i++) {
-		count += !quorlin_tables.passes[set][p[i]];
-	}
-	return count;
-}
-
-/* How many bytes of [p, p + n) do not pass the set: byte counters summed
- * every 255 blocks, before they can wrap. */
-template <int SET>
-size_t count_ssse3(const uchar *p, size_t n)
-{
-	__m128i sum = _mm_setzero_si128();
-	size_t i = 0;
-	while (n - i >= 16) {
-		__m128i acc = _mm_setzero_si128();
-		for (int k = 0; k < 255 && n - i >= 16; k++, i += 16) {
-			__m128i c = _mm_loadu_si128((const __m128i *)(p + i));
-			acc = _mm_sub_epi8(acc, encoded_bytes16<SET>(c, high_nibbles16(c)));
-		}
-		sum = _mm_add_epi64(sum, _mm_sad_epu8(acc, _mm_setzero_si128()));
-	}
-	size_t count = (size_t)_mm_cvtsi128_si64(sum) + (size_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum));
-	return count + count_tail(p + i, n - i, SET);
-}
-
 } // namespace
 
 #if defined(__clang__)
@@ -666,24 +637,6 @@ const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uch
 	return p < stop ? blocks_ssse3<ROW>(wp, limit, p, stop, begin) : p;
 }
 
-template <int SET>
-size_t count_avx2(const uchar *p, size_t n)
-{
-	__m256i sum = _mm256_setzero_si256();
-	size_t i = 0;
-	while (n - i >= 32) {
-		__m256i acc = _mm256_setzero_si256();
-		for (int k = 0; k < 255 && n - i >= 32; k++, i += 32) {
-			__m256i c = _mm256_loadu_si256((const __m256i *)(p + i));
-			acc = _mm256_sub_epi8(acc, encoded_bytes32<SET>(c));
-		}
-		sum = _mm256_add_epi64(sum, _mm256_sad_epu8(acc, _mm256_setzero_si256()));
-	}
-	__m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-	size_t count = (size_t)_mm_cvtsi128_si64(half) + (size_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half));
-	return count + count_tail(p + i, n - i, SET);
-}
-
 } // namespace
 
 #if defined(__clang__)
@@ -700,15 +653,6 @@ quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row)
 		{blocks_avx2<0>, blocks_avx2<1>, blocks_avx2<2>},
 	};
 	return level == QUORLIN_LEVEL_SCALAR ? nullptr : table[level - 1][row];
-}
-
-quorlin_count_fn quorlin_count_for(quorlin_simd_level level, quorlin_set set)
-{
-	static const quorlin_count_fn table[2][2] = {
-		{count_ssse3<0>, count_ssse3<1>},
-		{count_avx2<0>, count_avx2<1>},
-	};
-	return level < QUORLIN_LEVEL_SSSE3 ? nullptr : table[level - QUORLIN_LEVEL_SSSE3][set];
 }
 
 bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set)
@@ -786,11 +730,6 @@ const char *quorlin_find_brace(const char *begin, const char *p, const char *end
 #else
 
 quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level, int)
-{
-	return nullptr;
-}
-
-quorlin_count_fn quorlin_count_for(quorlin_simd_level, quorlin_set)
 {
 	return nullptr;
 }

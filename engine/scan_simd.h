@@ -41,13 +41,6 @@ using quorlin_blocks_fn = const unsigned char *(*)(char **wp, const char *limit,
  * level or when the build has no vector code). */
 quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row);
 
-/* How many bytes of [p, p + n) do not pass a set: a cheap count that sizes
- * the output before encoding. */
-using quorlin_count_fn = size_t (*)(const unsigned char *p, size_t n);
-
-/* The count of `level` for `set` (null below SSSE3). */
-quorlin_count_fn quorlin_count_for(quorlin_simd_level level, quorlin_set set);
-
 /* Whether the scans below use vector code: true from start-up on unless
  * the scalar level is in use. */
 extern bool quorlin_vector_scans;

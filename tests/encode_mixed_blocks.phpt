@@ -70,6 +70,8 @@ echo "$checked checked\n", $failed ? implode("\n", array_slice($failed, 0, 10)) 
 /* Long malformed runs, and runs that fill a chunk's room with replacements. */
 $long = [
 	'10,000 malformed bytes' => [str_repeat("\xFF", 10000), str_repeat($rep, 10000)],
+	'1,000 malformed bytes' => [str_repeat("\xFF", 1000), str_repeat($rep, 1000)],
+	'1,023 bytes encoded whole' => [str_repeat("\xE4\xB8\xAD", 341), str_repeat('%E4%B8%AD', 341)],
 	'malformed then valid across chunks' => [str_repeat("\x80", 5000) . str_repeat("\xC3\xA9", 3000),
 		str_repeat($rep, 5000) . str_repeat('%C3%A9', 3000)],
 	'a sequence across the 4 KiB chunk edge' => [str_repeat('a', 4095) . "\xE2\x82\xAC" . str_repeat(' ', 5000),
@@ -90,6 +92,10 @@ foreach ($long as $name => [$v, $want]) {
 all as expected
 10,000 malformed bytes {v}: ok
 10,000 malformed bytes {+v}: ok
+1,000 malformed bytes {v}: ok
+1,000 malformed bytes {+v}: ok
+1,023 bytes encoded whole {v}: ok
+1,023 bytes encoded whole {+v}: ok
 malformed then valid across chunks {v}: ok
 malformed then valid across chunks {+v}: ok
 a sequence across the 4 KiB chunk edge {v}: ok
