@@ -14,11 +14,17 @@ PHP_ARG_ENABLE([quorlin-lto],
   [yes],
   [no])
 
+PHP_ARG_ENABLE([quorlin-simd],
+  [whether to build quorlin's vector encoder],
+  [AS_HELP_STRING([--disable-quorlin-simd], [Build only the portable scalar encoder])],
+  [yes], [no])
+
 if test "$PHP_QUORLIN" != "no"; then
   PHP_REQUIRE_CXX()
 
   QUORLIN_SOURCES="
     engine/encode.cpp
+    engine/encode_dispatch.cpp
     engine/scan_simd.cpp
     engine/expand.cpp
     engine/parse.cpp
@@ -50,6 +56,9 @@ if test "$PHP_QUORLIN" != "no"; then
   QUORLIN_CXXFLAGS="$QUORLIN_LTO $QUORLIN_STDCXX -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
 
   QUORLIN_SHARED_LIBADD="$QUORLIN_LTO"
+  if test "$PHP_QUORLIN_SIMD" = "no"; then
+    QUORLIN_CXXFLAGS="$QUORLIN_CXXFLAGS -DQUORLIN_NO_SIMD"
+  fi
   PHP_SUBST(QUORLIN_SHARED_LIBADD)
   PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)
   PHP_ADD_BUILD_DIR($ext_builddir/engine)

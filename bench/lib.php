@@ -18,16 +18,16 @@ function bench_median(array $xs): float
 	return $n % 2 ? $xs[intdiv($n, 2)] : ($xs[$n / 2 - 1] + $xs[$n / 2]) / 2;
 }
 
-/* Loop count that makes one pass of $run last about BENCH_PASS_NS. */
-function bench_calibrate(callable $run): int
+/* Loop count that makes one pass of $run last about $pass_ns. */
+function bench_calibrate(callable $run, int $pass_ns = BENCH_PASS_NS): int
 {
 	$n = 1;
 	while (true) {
 		$t = hrtime(true);
 		$run($n);
 		$dt = hrtime(true) - $t;
-		if ($dt > BENCH_PASS_NS / 10 || $n >= 1 << 24) {
-			return max(1, (int)($n * BENCH_PASS_NS / max($dt, 1)));
+		if ($dt > $pass_ns / 10 || $n >= 1 << 24) {
+			return max(1, (int)($n * $pass_ns / max($dt, 1)));
 		}
 		$n *= 4;
 	}
@@ -36,12 +36,12 @@ function bench_calibrate(callable $run): int
 /* Times each runner ($name => fn(int $n)) in interleaved passes and returns
  * [$name => median ns per call], plus the median of the per-pass ratios of
  * every runner to the first one under key "ratio:$name". */
-function bench_compare(array $runners): array
+function bench_compare(array $runners, int $pass_ns = BENCH_PASS_NS): array
 {
 	$loops = [];
 	foreach ($runners as $name => $run) {
 		$run(1); /* warm-up, also fills the JIT's traces */
-		$loops[$name] = bench_calibrate($run);
+		$loops[$name] = bench_calibrate($run, $pass_ns);
 	}
 	$per = [];
 	for ($p = 0; $p < bench_passes(); $p++) {

@@ -5,6 +5,7 @@
 # same run as its baseline.
 #   bash bench/run.sh             all benchmarks
 #   bash bench/run.sh templates   only one of: templates values scaling large_arrays
+#                                 text_shapes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${BENCH_NO_BUILD:-}" ] || bash scripts/build.sh
@@ -25,4 +26,7 @@ if [ "$which" = all ] || [ "$which" = scaling ]; then
 fi
 if [ "$which" = all ] || [ "$which" = large_arrays ]; then
 	"${php[@]}" bench/large_arrays.php
+fi
+if [ "$which" = all ] || [ "$which" = text_shapes ]; then
+	"${php[@]}" bench/text_shapes.php
 fi

@@ -1,8 +1,12 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
-/* Percent-encoder: UTF-8 validation and the encoding loops. Runs of passing
- * bytes go through the vector scan; mixed text goes through a branch-free
- * table loop that writes every byte's code with one 4-byte copy. */
+/* Percent-encoder: the encoding loops and the room they write into. Whole
+ * blocks go through the vector block encoder chosen at start-up; what it
+ * leaves (malformed UTF-8, short tails, every byte on the portable path)
+ * goes through a branch-free table loop that checks UTF-8 with an
+ * automaton and falls back to the character-at-a-time rules only where
+ * the automaton rejects. */
 #include "encode.h"
+#include "encode_dispatch.h"
 #include "scan_simd.h"
 #include "encode_tables.h"
 #include "out_buffer.h"
@@ -13,27 +17,30 @@ namespace {
 
 using uchar = unsigned char;
 
-/* Room kept beyond three output bytes per input byte: the fourth byte of a
- * table copy, and the bytes a UTF-8 sequence may run past a chunk's end. */
+/* Room kept beyond the output bytes per input byte: the fourth byte of a
+ * table copy and the store of a vector group past the bytes it writes. */
 constexpr size_t slack = 16;
-/* Input bytes encoded per reservation of room. */
-constexpr size_t room_chunk = 4096;
-/* Literal text is encoded in chunks so that the room reserved ahead stays
- * in proportion to the literal, not to the rest of the template. */
-constexpr size_t literal_chunk = 1024;
-/* Bytes encoded by the table loop before the vector scan is tried again:
- * one after a run (text with sparse bytes to encode goes back to the scan
- * at once), more after the scan found nothing to copy (dense text). */
-constexpr size_t dense_window = 1;
-constexpr size_t dense_window_long = 32;
-/* Values shorter than a vector block skip the scan. */
-constexpr size_t scan_min = 16;
+/* Input encoded per reservation, so that the room reserved ahead of what is
+ * written stays bounded whatever the length of the value. */
+constexpr size_t chunk_bytes = 4096;
+/* A UTF-8 sequence may run this far past the end of a chunk. */
+constexpr size_t overrun = 3;
+/* Scalar bytes after the block encoder stopped on a block: one block at
+ * first, doubling while it keeps stopping without progress, so that text
+ * it cannot take costs little more than the scalar loop alone. */
+constexpr size_t window_min = 16;
+constexpr size_t window_max = 1024;
 
-const quorlin_byte_code *const literal_row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
+/* Output bytes per input byte: 3 for a triplet, 9 when every byte may
+ * become a replacement. */
+constexpr size_t per_byte_triplet = 3;
+constexpr size_t per_byte_replaced = 9;
 
-inline size_t room_for(size_t bytes)
+/* Room for [p, stop) when each byte writes up to `per_byte` bytes. Chunks
+ * are small, but the size is checked all the same. */
+inline size_t room_for(size_t bytes, size_t per_byte)
 {
-	return 3 * bytes + slack;
+	return zend_safe_address_guarded(per_byte, bytes + overrun, slack);
 }
 
 inline bool is_cont(const uchar *s, const uchar *end)
@@ -66,114 +73,226 @@ inline size_t utf8_length(const uchar *s, const uchar *end)
 	return (lead > 0xF0 || s[1] >= 0x90) ? 4 : 0;
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool big_endian = true;
+#else
+constexpr bool big_endian = false;
+#endif
+
 inline char *put_code(char *w, const quorlin_byte_code &code)
 {
-	memcpy(w, &code, 4);
-	return w + code.len;
+	/* One load: the length is the last byte of the entry's word. */
+	uint32_t word;
+	memcpy(&word, &code, 4);
+	memcpy(w, &word, 4);
+	return w + (big_endian ? word & 0xFF : word >> 24);
 }
 
-inline char *put_replacement(char *w)
+/* Byte i of a word loaded from memory. */
+inline unsigned byte_of(uint64_t word, int i)
 {
-	memcpy(w, "%EF%BF%BD", 9);
-	return w + 9;
+	return (unsigned)(word >> (big_endian ? 56 - 8 * i : 8 * i)) & 0xFF;
 }
 
-/* Encodes the one non-ASCII character at s into w, which has room for 12
- * bytes plus slack; returns the position after it. */
+/* Encodes the one non-ASCII character at s into *wp, which has room for 12
+ * bytes and a table copy's fourth; returns the position after it. */
 inline const uchar *quorlin_encode_utf8(char **wp, const uchar *s, const uchar *end)
 {
 	size_t len = utf8_length(s, end);
 	char *w = *wp;
 	if (len == 0) {
-		*wp = put_replacement(w);
+		memcpy(w, "%EF%BF%BD", 9);
+		*wp = w + 9;
 		return s + 1;
 	}
+	const quorlin_byte_code *row = quorlin_tables.code[QUORLIN_SET_U];
 	for (size_t i = 0; i < len; i++) {
-		w = put_code(w, quorlin_tables.triplet[s[i]]);
+		w = put_code(w, row[s[i]]);
 	}
 	*wp = w;
 	return s + len;
 }
 
-/* Encodes [p, stop) into w with the table `row`. UTF-8 sequences are
- * validated against `end` and may run up to three bytes past stop. On entry
- * the room from w to limit is at least room_for(stop - p + 3). Returns where
- * it stopped: stop, a byte whose code is 0 below 0x80 (literal stops), or a
- * malformed byte whose replacement would not fit in the room left. */
-const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uchar *stop,
-                         const uchar *end, const quorlin_byte_code *row, quorlin_set set)
+/* The scalar loop: encodes [p, stop) into *wp with table row `row`, every
+ * byte by one 4-byte copy, while the automaton follows the UTF-8 sequences.
+ * Where it rejects, the character that began the sequence is encoded by the
+ * rules one character at a time, which replace a rejected lead byte and go
+ * on after it. A sequence unfinished at stop is finished the same way
+ * against `end`, so up to three bytes past stop are taken. On entry the room
+ * up to limit is at least room_for(stop - p, 3), and a replacement is
+ * written only when that stays true after it. Returns where it stopped:
+ * stop or just past it, a literal stop, or a rejected lead whose
+ * replacement would not fit. */
+template <bool LITERAL>
+const uchar *encode_scalar(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                           const uchar *end, int row)
 {
+	const quorlin_byte_code *code = quorlin_tables.code[row];
+	const uint64_t *utf8 = quorlin_tables.utf8[LITERAL];
 	char *w = *wp;
-	size_t window = dense_window;
-	while (p < stop) {
-		if ((size_t)(stop - p) >= scan_min) {
-			size_t run = quorlin_pass_run(w, p, (size_t)(stop - p), set);
-			w += run;
-			p += run;
-			window = dense_window;
-			if (run == 0 && row != literal_row) {
-				/* Dense text: whole blocks of triplets while they last.
-				 * Not for literal text, whose braces and "%" stop it. */
-				size_t taken;
-				while ((size_t)(stop - p) >= scan_min
-				       && (taken = quorlin_triplet_block(w, p, set)) != 0) {
-					w += 3 * taken;
-					p += taken;
+	for (;;) {
+		uint64_t state = QUORLIN_UTF8_ACCEPT;
+		const uchar *q = p;
+		bool rejected = false;
+		while (!rejected && q < stop) {
+			/* Between characters, ASCII goes a word at a time through the
+			 * table alone; a word with a literal stop is taken again below.
+			 * The bytes come from the word, not from memory: the output runs
+			 * at a fixed distance from the input, and loads that alias the
+			 * stores just made would wait for them. */
+			uint64_t next = 0;
+			if (state == QUORLIN_UTF8_ACCEPT && stop - q >= 8) {
+				memcpy(&next, q, 8);
+			}
+			while (state == QUORLIN_UTF8_ACCEPT && stop - q >= 8) {
+				/* The next word is loaded before this one's stores. */
+				uint64_t word = next;
+				if (word & 0x8080808080808080ull) {
+					break;
 				}
-				window = dense_window_long;
+				if (stop - q >= 16) {
+					memcpy(&next, q + 8, 8);
+				}
+				char *start = w;
+				unsigned all = 0xFF;
+#pragma GCC unroll 8
+				for (int i = 0; i < 8; i++) {
+					const quorlin_byte_code &c = code[byte_of(word, i)];
+					all &= c.len;
+					w = put_code(w, c);
+				}
+				if (LITERAL && all == 0) {
+					w = start;
+					break;
+				}
+				q += 8;
+			}
+			/* Then a word's worth of bytes through the automaton, and on to
+			 * the end of the character. */
+			const uchar *bytes_stop = stop - q > 8 ? q + 8 : stop;
+			for (; q < stop && (q < bytes_stop || state != QUORLIN_UTF8_ACCEPT); q++) {
+				uint64_t next = (utf8[*q] >> state) & 63;
+				if (UNEXPECTED(next == QUORLIN_UTF8_REJECT)) {
+					rejected = true;
+					break;
+				}
+				w = put_code(w, code[*q]);
+				state = next;
 			}
 		}
-		/* A tail too short for the scan is encoded in one go. */
-		size_t left = (size_t)(stop - p);
-		const uchar *dense_end = left >= scan_min && left > window ? p + window : stop;
-		while (p < dense_end) {
-			const quorlin_byte_code &code = row[*p];
-			if (UNEXPECTED(code.len == 0)) {
-				if (*p < 0x80) {
-					*wp = w;
-					return p;
-				}
-				if (utf8_length(p, end) == 0
-				    && (size_t)(limit - w) < room_for((size_t)(stop - p) + 3) + 6) {
-					*wp = w;
-					return p;
-				}
-				p = quorlin_encode_utf8(&w, p, end);
-				continue;
-			}
-			w = put_code(w, code);
-			p++;
+		if (EXPECTED(state == QUORLIN_UTF8_ACCEPT && q == stop)) {
+			p = q;
+			break;
+		}
+		/* Back to the start of the character the automaton was in: the
+		 * bytes since the lead all left as triplets. */
+		const uchar *lead = q;
+		if (state != QUORLIN_UTF8_ACCEPT) {
+			do {
+				lead--;
+			} while (*lead < 0xC0);
+		}
+		w -= 3 * (size_t)(q - lead);
+		p = lead;
+		if (p < stop && *p < 0x80) {
+			break; /* a literal stop */
+		}
+		if (utf8_length(p, end) == 0
+		    && (size_t)(limit - w) < room_for((size_t)(stop - p), per_byte_triplet) + 6) {
+			break; /* the caller makes more room */
+		}
+		p = quorlin_encode_utf8(&w, p, end);
+		if (p >= stop) {
+			break;
 		}
 	}
 	*wp = w;
 	return p;
 }
 
-/* Encodes [p, stop) with room reserved as needed; returns where it stopped
- * as encode_span does, except that it never stops for want of room. Room is
- * reserved a chunk at a time, so that the buffer never runs more than three
- * chunks ahead of the text, whatever the length of the value. */
-const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
-                             const quorlin_byte_code *row, quorlin_set set)
+/* Encodes [p, stop) into *wp: whole blocks with the block encoder of the
+ * level in use, the rest with the scalar loop. Returns where it stopped:
+ * stop or just past it, a literal stop, or where the room up to limit ran
+ * short (always between characters). */
+const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *begin, const uchar *end, int row)
 {
-	size_t extra = 0;
+	quorlin_blocks_fn blocks = quorlin_encoder_blocks[row];
+	size_t window = window_min;
+	size_t after_fail = window_min; /* the window when a block makes no progress */
 	while (p < stop) {
-		const uchar *chunk_end = (size_t)(stop - p) > room_chunk ? p + room_chunk : stop;
-		size_t need = room_for((size_t)(chunk_end - p) + 3) + extra;
+		if (blocks && ((size_t)(stop - p) >= window_min || stop - begin >= (ptrdiff_t)window_min)) {
+			const uchar *q = blocks(wp, limit, p, stop, begin);
+			if (row == QUORLIN_ROW_LITERAL && q < stop && (*q == '{' || *q == '}' || *q == '%')) {
+				return q;
+			}
+			if (q > p) {
+				window = after_fail = window_min;
+			} else {
+				window = after_fail;
+				after_fail = after_fail < window_max ? 2 * after_fail : after_fail;
+			}
+			p = q;
+		}
+		size_t left = (size_t)(stop - p);
+		const uchar *scalar_stop = !blocks || left < window_min + window ? stop : p + window;
+		if ((size_t)(limit - *wp) < room_for((size_t)(scalar_stop - p), per_byte_triplet)) {
+			return p;
+		}
+		const uchar *q = row == QUORLIN_ROW_LITERAL
+		                     ? encode_scalar<true>(wp, limit, p, scalar_stop, end, row)
+		                     : encode_scalar<false>(wp, limit, p, scalar_stop, end, row);
+		if (q < scalar_stop) {
+			return q; /* a literal stop, or out of room */
+		}
+		p = q;
+	}
+	return p;
+}
+
+/* A value of up to 1 KiB first gets room for itself and 256 bytes more,
+ * the most that the string may keep spare without being shrunk by a copy
+ * at the end; text that needs more (about a third of its bytes encoded, or
+ * more) stops short of the room and goes on with room for triplets. Only
+ * where the block encoder stops short of the room by itself; below 128
+ * bytes room for triplets is no more than that anyway. */
+constexpr size_t tight_min = 128;
+constexpr size_t tight_max = 1024;
+constexpr size_t tight_spare = 256;
+
+/* Encodes [p, stop) a chunk at a time, each with its own reservation;
+ * returns where it stopped as encode_span does, except that it never stops
+ * for want of room. A chunk gets room for triplets, or a short value the
+ * tight room above; a chunk that runs out (replacements) goes on with room
+ * for triplets, then for a replacement a byte in smaller chunks, so that no
+ * reservation exceeds about three times chunk_bytes. */
+const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, const uchar *end,
+                             int row)
+{
+	const uchar *begin = p; /* readable from here on: the vector tail may look back */
+	size_t len = (size_t)(stop - p);
+	bool tight = row != QUORLIN_ROW_LITERAL && quorlin_encoder_blocks[row] && len > tight_min
+	             && len <= tight_max;
+	size_t per_byte = per_byte_triplet;
+	while (p < stop) {
+		size_t max_chunk = per_byte == per_byte_triplet ? chunk_bytes : chunk_bytes / 3;
+		size_t chunk = (size_t)(stop - p) < max_chunk ? (size_t)(stop - p) : max_chunk;
+		const uchar *chunk_stop = p + chunk;
+		size_t need = tight ? chunk + tight_spare : room_for(chunk, per_byte);
 		char *w = quorlin_out_reserve(out, need);
-		const char *limit = w + (out->a - ZSTR_LEN(out->s));
-		p = encode_span(&w, limit, p, chunk_end, end, row, set);
+		const uchar *q = encode_span(&w, w + need, p, chunk_stop, begin, end, row);
 		quorlin_out_commit(out, w);
-		if (p >= chunk_end) {
-			extra = 0; /* a sequence may end up to three bytes past the chunk */
-			continue;
+		if (q < chunk_stop) {
+			if (row == QUORLIN_ROW_LITERAL && (*q == '{' || *q == '}' || *q == '%')) {
+				return q; /* a literal stop */
+			}
+			if (tight) {
+				tight = false;
+			} else {
+				per_byte = per_byte_replaced;
+			}
 		}
-		if (*p < 0x80) {
-			break; /* a literal stop */
-		}
-		/* Out of room for replacements: ask for more than before, so that
-		 * growth stays geometric. */
-		extra = extra ? 2 * extra : 64;
+		p = q;
 	}
 	return p;
 }
@@ -185,42 +304,57 @@ void quorlin_encode_all(smart_str *out, const char *text, const char *end, quorl
 	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
 	size_t n = (size_t)(e - p);
-	if (n < 2 * scan_min && quorlin_short_passes(p, n, set)) {
+	if (n < 32 && quorlin_short_passes(p, n, set)) {
 		quorlin_out_bytes(out, text, n);
 		return;
 	}
-	encode_reserved(out, p, e, e, quorlin_tables.code[set], set);
+	quorlin_encode_mixed(out, text, end, set);
 }
 
 void quorlin_encode_mixed(smart_str *out, const char *text, const char *end, quorlin_set set)
 {
+	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
-	encode_reserved(out, (const uchar *)text, e, e, quorlin_tables.code[set], set);
+	if ((size_t)(e - p) < window_min) {
+		/* Too short for a block: the table and the automaton at once. What
+		 * they reject is done again by the general loop, this attempt
+		 * uncommitted. */
+		const quorlin_byte_code *code = quorlin_tables.code[set];
+		const uint64_t *utf8 = quorlin_tables.utf8[0];
+		char *w = quorlin_out_reserve(out, room_for((size_t)(e - p), per_byte_triplet));
+		uint64_t state = QUORLIN_UTF8_ACCEPT;
+		const uchar *q = p;
+		for (; q < e; q++) {
+			uint64_t next = (utf8[*q] >> state) & 63;
+			if (UNEXPECTED(next == QUORLIN_UTF8_REJECT)) {
+				break;
+			}
+			w = put_code(w, code[*q]);
+			state = next;
+		}
+		if (EXPECTED(q == e && state == QUORLIN_UTF8_ACCEPT)) {
+			quorlin_out_commit(out, w);
+			return;
+		}
+	}
+	encode_reserved(out, p, e, e, set);
 }
 
 const char *quorlin_encode_literal(smart_str *out, const char *text, const char *end)
 {
 	const uchar *p = (const uchar *)text;
 	const uchar *e = (const uchar *)end;
-	const quorlin_byte_code *row = quorlin_tables.code[QUORLIN_ROW_LITERAL];
-	if (e - p >= (ptrdiff_t)scan_min) {
+	if (e - p >= 16) {
 		/* Most literals are a short run that ends at a brace: one block. */
-		char *w = quorlin_out_reserve(out, scan_min);
-		size_t run = quorlin_pass_run(w, p, scan_min, QUORLIN_SET_UR);
+		char *w = quorlin_out_reserve(out, 16);
+		size_t run = quorlin_literal_run16(w, p);
 		quorlin_out_commit(out, w + run);
 		p += run;
-		if (run < scan_min && (*p == '{' || *p == '}' || *p == '%')) {
+		if (run < 16 && (*p == '{' || *p == '}' || *p == '%')) {
 			return (const char *)p;
 		}
 	}
-	while (p < e) {
-		const uchar *stop = (size_t)(e - p) > literal_chunk ? p + literal_chunk : e;
-		p = encode_reserved(out, p, stop, e, row, QUORLIN_SET_UR);
-		if (p < stop) {
-			break; /* a "{", "}" or "%" */
-		}
-	}
-	return (const char *)p;
+	return (const char *)encode_reserved(out, p, e, e, QUORLIN_ROW_LITERAL);
 }
 
 const char *quorlin_encode(smart_str *out, const char *text, const char *end, size_t n,
@@ -236,7 +370,7 @@ const char *quorlin_encode(smart_str *out, const char *text, const char *end, si
 	/* A prefix: count characters one at a time. */
 	const quorlin_byte_code *row = quorlin_tables.code[set];
 	for (; n && p < e; n--) {
-		char *w = quorlin_out_reserve(out, 12 + slack);
+		char *w = quorlin_out_reserve(out, 16);
 		if (*p < 0x80) {
 			w = put_code(w, row[*p]);
 			p++;

@@ -1,13 +1,50 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
-/* Scans a block at a time: SSE2 (the x86-64 baseline), AVX2 for runs when
- * the CPU has it, and scalar loops elsewhere. */
+/* Vector code: SSE2 (the x86-64 baseline) for the scans and blocks that
+ * pass whole, SSSE3 and AVX2 for the block encoder, each compiled for its
+ * own instruction set and chosen at start-up; portable loops elsewhere. */
 #include "scan_simd.h"
 #include "encode_tables.h"
 
-#if defined(__x86_64__) || defined(_M_X64)
+bool quorlin_vector_scans = QUORLIN_HAVE_SIMD;
+
+namespace {
+
+bool short_passes_scalar(const unsigned char *p, size_t n, quorlin_set set)
+{
+	const unsigned char *passes = quorlin_tables.passes[set];
+	unsigned ok = 1;
+	for (size_t i = 0; i < n; i++) {
+		ok &= passes[p[i]];
+	}
+	return ok;
+}
+
+size_t literal_run16_scalar(char *w, const unsigned char *p)
+{
+	size_t i = 0;
+	while (i < 16 && quorlin_tables.passes[QUORLIN_SET_UR][p[i]]) {
+		w[i] = (char)p[i];
+		i++;
+	}
+	return i;
+}
+
+const char *find_brace_scalar(const char *p, const char *end)
+{
+	while (p < end && *p != '{' && *p != '}') {
+		p++;
+	}
+	return p;
+}
+
+} // namespace
+
+#if QUORLIN_HAVE_SIMD
 #include <immintrin.h>
 
 namespace {
+
+using uchar = unsigned char;
 
 /* Byte-wise unsigned range test lo <= c <= hi through a signed compare:
  * c - lo + 0x80 is below hi - lo + 1 - 0x80 exactly when c is in range. */
@@ -43,112 +80,69 @@ inline __m128i pass_ur16(__m128i c)
 	return _mm_or_si128(good, eq16(c, '~'));
 }
 
-template <bool UR>
-size_t pass_run_sse2_set(char *w, const unsigned char *p, size_t n, size_t i)
+/* Bits of the bytes of a block that do not pass the row's set; the literal
+ * row's stops are among them, since U+R lets none of them pass. */
+template <int ROW>
+inline unsigned encoded16(__m128i c)
 {
-	for (; i + 16 <= n; i += 16) {
-		__m128i c = _mm_loadu_si128((const __m128i *)(p + i));
-		_mm_storeu_si128((__m128i *)(w + i), c);
-		unsigned stop = ~(unsigned)_mm_movemask_epi8(UR ? pass_ur16(c) : pass_u16(c)) & 0xFFFFu;
-		if (stop) {
-			return i + (size_t)__builtin_ctz(stop);
+	unsigned pass = (unsigned)_mm_movemask_epi8(ROW == QUORLIN_SET_U ? pass_u16(c) : pass_ur16(c));
+	return ~pass & 0xFFFFu;
+}
+
+/* Literal text's stops: "{", "}" and "%". */
+inline unsigned stops16(__m128i c)
+{
+	return (unsigned)_mm_movemask_epi8(
+		_mm_or_si128(_mm_or_si128(eq16(c, '{'), eq16(c, '}')), eq16(c, '%')));
+}
+
+/* Room for a block of n bytes: three bytes a byte, and the store of the
+ * last group past what it writes. */
+constexpr ptrdiff_t block_room(ptrdiff_t n)
+{
+	return 3 * n + 16;
+}
+
+/* SSE2: blocks that pass whole are copied; the passing bytes before the
+ * first other byte are taken too, and the rest is left to the scalar loop. */
+template <int ROW>
+const uchar *blocks_sse2(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *begin)
+{
+	char *w = *wp;
+	while (stop - p >= 16 && limit - w >= 16) {
+		__m128i c = _mm_loadu_si128((const __m128i *)p);
+		_mm_storeu_si128((__m128i *)w, c);
+		unsigned enc = encoded16<ROW>(c);
+		if (enc) {
+			unsigned i = (unsigned)__builtin_ctz(enc);
+			p += i;
+			w += i;
+			break;
 		}
+		p += 16;
+		w += 16;
 	}
-	return i;
+	*wp = w;
+	return p;
 }
 
-size_t pass_run_sse2(char *w, const unsigned char *p, size_t n, quorlin_set set)
+/* Bytes at the end of a block validated as UTF-8 that start a sequence the
+ * block does not finish: 0 to 3. In a valid block at most one of the three
+ * tests holds, so their weighted sum is the count. */
+template <size_t N>
+inline size_t unfinished(const uchar *block)
 {
-	return set == QUORLIN_SET_UR ? pass_run_sse2_set<true>(w, p, n, 0)
-	                             : pass_run_sse2_set<false>(w, p, n, 0);
+	return (size_t)(block[N - 1] >= 0xC0) + 2 * (size_t)(block[N - 2] >= 0xE0)
+	       + 3 * (size_t)(block[N - 3] >= 0xF0);
 }
 
-/* The same tests on 32-byte blocks. */
-#define QUORLIN_AVX2 __attribute__((target("avx2")))
-
-QUORLIN_AVX2 inline __m256i in_range32(__m256i c, int lo, int hi)
-{
-	__m256i shifted = _mm256_add_epi8(c, _mm256_set1_epi8((char)(0x80 - lo)));
-	return _mm256_cmpgt_epi8(_mm256_set1_epi8((char)(hi - lo + 1 - 0x80)), shifted);
-}
-
-QUORLIN_AVX2 inline __m256i eq32(__m256i c, int b)
-{
-	return _mm256_cmpeq_epi8(c, _mm256_set1_epi8((char)b));
-}
-
-QUORLIN_AVX2 inline __m256i pass_u32(__m256i c)
-{
-	__m256i letter = in_range32(_mm256_or_si256(c, _mm256_set1_epi8(0x20)), 'a', 'z');
-	__m256i digitish = _mm256_andnot_si256(eq32(c, '/'), in_range32(c, '-', '9'));
-	__m256i other = _mm256_or_si256(eq32(c, '_'), eq32(c, '~'));
-	return _mm256_or_si256(_mm256_or_si256(letter, digitish), other);
-}
-
-QUORLIN_AVX2 inline __m256i pass_ur32(__m256i c)
-{
-	__m256i c2 = _mm256_or_si256(c, _mm256_set1_epi8(0x02));
-	__m256i bad = _mm256_or_si256(
-		_mm256_or_si256(eq32(c2, '>'), eq32(c2, '^')),
-		_mm256_or_si256(_mm256_or_si256(eq32(c, '"'), eq32(c, '%')), eq32(c, '`')));
-	__m256i good = _mm256_andnot_si256(bad, in_range32(c, 0x21, 0x7A));
-	return _mm256_or_si256(good, eq32(c, '~'));
-}
-
-template <bool UR>
-QUORLIN_AVX2 size_t pass_run_avx2_set(char *w, const unsigned char *p, size_t n)
-{
-	size_t i = 0;
-	for (; i + 32 <= n; i += 32) {
-		__m256i c = _mm256_loadu_si256((const __m256i *)(p + i));
-		_mm256_storeu_si256((__m256i *)(w + i), c);
-		unsigned stop = ~(unsigned)_mm256_movemask_epi8(UR ? pass_ur32(c) : pass_u32(c));
-		if (stop) {
-			return i + (size_t)__builtin_ctz(stop);
-		}
-	}
-	/* The SSE2 code that takes the last half block is not VEX-encoded:
-	 * clear the upper halves first, or every SSE instruction after this
-	 * pays for the transition. */
-	_mm256_zeroupper();
-	return pass_run_sse2_set<UR>(w, p, n, i);
-}
-
-QUORLIN_AVX2 size_t pass_run_avx2(char *w, const unsigned char *p, size_t n, quorlin_set set)
-{
-	return set == QUORLIN_SET_UR ? pass_run_avx2_set<true>(w, p, n)
-	                             : pass_run_avx2_set<false>(w, p, n);
-}
-
-using pass_run_fn = size_t (*)(char *, const unsigned char *, size_t, quorlin_set);
-
-pass_run_fn pick_wide_pass_run()
-{
-	__builtin_cpu_init();
-	return __builtin_cpu_supports("avx2") ? pass_run_avx2 : pass_run_sse2;
-}
-
-/* Below this many bytes the wide path's set-up and the first use of the
- * upper register halves cost more than it saves. */
-constexpr size_t wide_min = 256;
-
-} // namespace
-
-size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set)
-{
-	if (n < wide_min) {
-		return pass_run_sse2(w, p, n, set);
-	}
-	static const pass_run_fn wide = pick_wide_pass_run();
-	return wide(w, p, n, set);
-}
-
-namespace {
-
-/* UTF-8 check of one block by three nibble lookups on each pair of adjacent
+/* UTF-8 check of a block by three nibble lookups on each pair of adjacent
  * bytes, after Keiser and Lemire; the rules are this encoder's: surrogates
  * and code points above U+10FFFF pass, leads C0 C1 F8..FF and overlong
- * three- and four-byte forms fail. Bits of the lookups: */
+ * three- and four-byte forms fail. A sequence the block leaves unfinished
+ * is checked with the next block, whose lookups see this block's last
+ * bytes. Bits of the lookups: */
 enum : char {
 	TOO_SHORT = 1,   /* a lead or ASCII byte where a continuation is due */
 	TOO_LONG = 2,    /* a continuation after ASCII */
@@ -160,32 +154,138 @@ enum : char {
 	CARRY = TOO_SHORT | TOO_LONG | TWO_CONTS,
 };
 
-#define QUORLIN_SSSE3 __attribute__((target("ssse3")))
+#define QUORLIN_UTF8_TABLES                                                                        \
+	TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TWO_CONTS,      \
+		TWO_CONTS, TWO_CONTS, TWO_CONTS, TOO_SHORT | OVERLONG_2, TOO_SHORT, TOO_SHORT | OVERLONG_3, \
+		TOO_SHORT | OVERLONG_4 | LEAD_F8
+#define QUORLIN_UTF8_FIRST_LOW                                                                     \
+	CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4, CARRY | OVERLONG_2, CARRY, CARRY, CARRY, CARRY,   \
+		CARRY, CARRY, CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8,           \
+		CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8
+#define QUORLIN_UTF8_SECOND_HIGH                                                                   \
+	TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,         \
+		TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | OVERLONG_4 | LEAD_F8,                      \
+		TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | LEAD_F8,                                   \
+		TOO_LONG | OVERLONG_2 | TWO_CONTS | LEAD_F8, TOO_LONG | OVERLONG_2 | TWO_CONTS | LEAD_F8,   \
+		TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT
 
-QUORLIN_SSSE3 inline __m128i utf8_errors(__m128i c)
+/* Shuffle controls that write a group of four input bytes: each byte that
+ * passes as itself, each other one as "%", high digit, low digit, taken
+ * from a register that holds byte, high digit, low digit and "%" of each
+ * of the four. Indexed by the group's mask of bytes to encode; `len` is
+ * what the group writes. */
+struct group_controls {
+	alignas(16) uchar ctrl[16][16];
+	uchar len[16];
+
+	constexpr group_controls() : ctrl{}, len{}
+	{
+		for (int m = 0; m < 16; m++) {
+			int o = 0;
+			for (int i = 0; i < 4; i++) {
+				if (m & (1 << i)) {
+					ctrl[m][o++] = (uchar)(4 * i + 3);
+					ctrl[m][o++] = (uchar)(4 * i + 1);
+					ctrl[m][o++] = (uchar)(4 * i + 2);
+				} else {
+					ctrl[m][o++] = (uchar)(4 * i);
+				}
+			}
+			len[m] = (uchar)o;
+			for (; o < 16; o++) {
+				ctrl[m][o] = 0x80;
+			}
+		}
+	}
+};
+
+constexpr group_controls groups;
+
+/* Shuffle controls that move a block down by k bytes, zeros coming in. */
+struct shift_controls {
+	alignas(16) uchar ctrl[17][16];
+
+	constexpr shift_controls() : ctrl{}
+	{
+		for (int k = 0; k <= 16; k++) {
+			for (int i = 0; i < 16; i++) {
+				ctrl[k][i] = i + k < 16 ? (uchar)(i + k) : 0x80;
+			}
+		}
+	}
+};
+
+constexpr shift_controls tail_shifts;
+
+/* The sets as nibble lookups, for the encoders that have a byte shuffle: a
+ * byte passes when the entry of its low nibble has the bit of its high
+ * nibble. High nibbles 8..15 have no bit: no byte above 0x7F passes. Built
+ * from the encoder's own byte tables. */
+struct nibble_sets {
+	alignas(16) uchar low[2][16];
+	alignas(16) uchar high[16];
+
+	constexpr nibble_sets(const quorlin_encode_tables &t) : low{}, high{}
+	{
+		for (int h = 0; h < 8; h++) {
+			high[h] = (uchar)(1 << h);
+			for (int l = 0; l < 16; l++) {
+				for (int set = 0; set < 2; set++) {
+					if (t.passes[set][h << 4 | l]) {
+						low[set][l] |= (uchar)(1 << h);
+					}
+				}
+			}
+		}
+	}
+};
+
+constexpr nibble_sets nibbles{quorlin_encode_tables{}};
+
+} // namespace
+
+/* Everything to the matching pop is compiled for SSSE3. */
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+#endif
+
+namespace {
+
+/* 0xFF for each byte of a block that does not pass the row's set, from the
+ * nibble lookups; `high_nibbles` is (c >> 4) & 15. */
+template <int ROW>
+inline __m128i encoded_bytes16(__m128i c, __m128i high_nibbles)
+{
+	const __m128i low = _mm_load_si128((const __m128i *)nibbles.low[ROW != QUORLIN_SET_U]);
+	const __m128i high = _mm_load_si128((const __m128i *)nibbles.high);
+	__m128i bits = _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(c, _mm_set1_epi8(0x0F))),
+	                             _mm_shuffle_epi8(high, high_nibbles));
+	return _mm_cmpeq_epi8(bits, _mm_setzero_si128());
+}
+
+template <int ROW>
+inline unsigned encoded_lookup16(__m128i c, __m128i high_nibbles)
+{
+	return (unsigned)_mm_movemask_epi8(encoded_bytes16<ROW>(c, high_nibbles));
+}
+
+inline __m128i high_nibbles16(__m128i c)
+{
+	return _mm_and_si128(_mm_srli_epi16(c, 4), _mm_set1_epi8(0x0F));
+}
+
+inline __m128i utf8_errors16(__m128i c, __m128i prev)
 {
 	const __m128i low_nibble = _mm_set1_epi8(0x0F);
-	const __m128i first_high = _mm_setr_epi8(
-		TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG,
-		TWO_CONTS, TWO_CONTS, TWO_CONTS, TWO_CONTS,
-		TOO_SHORT | OVERLONG_2, TOO_SHORT, TOO_SHORT | OVERLONG_3,
-		TOO_SHORT | OVERLONG_4 | LEAD_F8);
-	const __m128i first_low = _mm_setr_epi8(
-		CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4, CARRY | OVERLONG_2,
-		CARRY, CARRY, CARRY, CARRY, CARRY, CARRY,
-		CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8,
-		CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8, CARRY | LEAD_F8);
-	const __m128i second_high = _mm_setr_epi8(
-		TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,
-		TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | OVERLONG_4 | LEAD_F8,
-		TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | LEAD_F8,
-		TOO_LONG | OVERLONG_2 | TWO_CONTS | LEAD_F8, TOO_LONG | OVERLONG_2 | TWO_CONTS | LEAD_F8,
-		TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT);
-
-	/* The block starts a character: what precedes it counts as ASCII. */
-	__m128i prev1 = _mm_slli_si128(c, 1);
-	__m128i prev2 = _mm_slli_si128(c, 2);
-	__m128i prev3 = _mm_slli_si128(c, 3);
+	const __m128i first_high = _mm_setr_epi8(QUORLIN_UTF8_TABLES);
+	const __m128i first_low = _mm_setr_epi8(QUORLIN_UTF8_FIRST_LOW);
+	const __m128i second_high = _mm_setr_epi8(QUORLIN_UTF8_SECOND_HIGH);
+	__m128i prev1 = _mm_alignr_epi8(c, prev, 15);
+	__m128i prev2 = _mm_alignr_epi8(c, prev, 14);
+	__m128i prev3 = _mm_alignr_epi8(c, prev, 13);
 	__m128i special = _mm_and_si128(
 		_mm_and_si128(_mm_shuffle_epi8(first_high, _mm_and_si128(_mm_srli_epi16(prev1, 4), low_nibble)),
 		              _mm_shuffle_epi8(first_low, _mm_and_si128(prev1, low_nibble))),
@@ -198,14 +298,27 @@ QUORLIN_SSSE3 inline __m128i utf8_errors(__m128i c)
 	return _mm_xor_si128(special, must23);
 }
 
-/* "%XX" for each of the 16 bytes, 48 bytes in all. */
-QUORLIN_SSSE3 inline void put_triplets16(char *w, __m128i c)
+inline bool utf8_valid16(__m128i c, __m128i prev)
+{
+	__m128i err = utf8_errors16(c, prev);
+	return _mm_movemask_epi8(_mm_cmpeq_epi8(err, _mm_setzero_si128())) == 0xFFFF;
+}
+
+/* Upper-case hex digits of the high and low nibbles of every byte. */
+inline void hex_digits16(__m128i c, __m128i *hi, __m128i *lo)
 {
 	const __m128i hex = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B',
 	                                  'C', 'D', 'E', 'F');
 	const __m128i low_nibble = _mm_set1_epi8(0x0F);
-	__m128i hi = _mm_shuffle_epi8(hex, _mm_and_si128(_mm_srli_epi16(c, 4), low_nibble));
-	__m128i lo = _mm_shuffle_epi8(hex, _mm_and_si128(c, low_nibble));
+	*hi = _mm_shuffle_epi8(hex, _mm_and_si128(_mm_srli_epi16(c, 4), low_nibble));
+	*lo = _mm_shuffle_epi8(hex, _mm_and_si128(c, low_nibble));
+}
+
+/* "%XX" for each of the 16 bytes, 48 bytes in all. */
+inline void put_triplets16(char *w, __m128i c)
+{
+	__m128i hi, lo;
+	hex_digits16(c, &hi, &lo);
 	__m128i pairs0 = _mm_unpacklo_epi8(hi, lo); /* H0 L0 .. H7 L7 */
 	__m128i pairs1 = _mm_unpackhi_epi8(hi, lo); /* H8 L8 .. H15 L15 */
 	const char z = (char)0x80, pc = '%';
@@ -225,51 +338,329 @@ QUORLIN_SSSE3 inline void put_triplets16(char *w, __m128i c)
 	_mm_storeu_si128((__m128i *)(w + 32), out2);
 }
 
-QUORLIN_SSSE3 size_t triplet_block_ssse3(char *w, const unsigned char *p, quorlin_set set)
+/* Writes one group of four bytes from its byte/high/low/"%" register. */
+inline char *put_group(char *w, __m128i g, unsigned mask)
 {
-	__m128i c = _mm_loadu_si128((const __m128i *)p);
-	__m128i pass = set == QUORLIN_SET_UR ? pass_ur16(c) : pass_u16(c);
-	__m128i bad = _mm_or_si128(pass, utf8_errors(c));
-	if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) {
-		return 0;
-	}
-	put_triplets16(w, c);
-	/* A sequence that the block's end cuts is left whole for later. */
-	if (p[15] >= 0xC0) {
-		return 15;
-	}
-	if (p[14] >= 0xE0) {
-		return 14;
-	}
-	if (p[13] >= 0xF0) {
-		return 13;
-	}
-	return 16;
+	__m128i ctrl = _mm_load_si128((const __m128i *)groups.ctrl[mask]);
+	_mm_storeu_si128((__m128i *)w, _mm_shuffle_epi8(g, ctrl));
+	return w + groups.len[mask];
 }
 
-size_t triplet_block_none(char *, const unsigned char *, quorlin_set)
+/* A mixed block: `enc` has a bit for each byte to write as a triplet. */
+inline char *put_mixed16(char *w, __m128i c, unsigned enc)
 {
-	return 0;
+	__m128i hi, lo;
+	hex_digits16(c, &hi, &lo);
+	const __m128i pct = _mm_set1_epi8('%');
+	__m128i t0 = _mm_unpacklo_epi8(c, hi);   /* c0 h0 c1 h1 .. c7 h7 */
+	__m128i t1 = _mm_unpacklo_epi8(lo, pct); /* l0 %  l1 %  .. l7 % */
+	__m128i t2 = _mm_unpackhi_epi8(c, hi);
+	__m128i t3 = _mm_unpackhi_epi8(lo, pct);
+	w = put_group(w, _mm_unpacklo_epi16(t0, t1), enc & 15);
+	w = put_group(w, _mm_unpackhi_epi16(t0, t1), (enc >> 4) & 15);
+	w = put_group(w, _mm_unpacklo_epi16(t2, t3), (enc >> 8) & 15);
+	return put_group(w, _mm_unpackhi_epi16(t2, t3), (enc >> 12) & 15);
 }
 
-using triplet_block_fn = size_t (*)(char *, const unsigned char *, quorlin_set);
-
-triplet_block_fn pick_triplet_block()
+template <int ROW>
+const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *begin)
 {
-	__builtin_cpu_init();
-	return __builtin_cpu_supports("ssse3") ? triplet_block_ssse3 : triplet_block_none;
+	char *w = *wp;
+	__m128i prev = _mm_setzero_si128(); /* p starts a character */
+	size_t pending = 0;
+	for (; stop - p >= 16 && limit - w >= 16; p += 16) {
+		__m128i c = _mm_loadu_si128((const __m128i *)p);
+		unsigned enc = encoded_lookup16<ROW>(c, high_nibbles16(c));
+		if (enc == 0) {
+			/* Passes whole: ASCII, so nothing may be pending. */
+			if (pending) {
+				break;
+			}
+			_mm_storeu_si128((__m128i *)w, c);
+			w += 16;
+			prev = c;
+			/* A run of such blocks goes two at a time, one test for both. */
+			while (stop - p >= 48 && limit - w >= 32) {
+				__m128i c0 = _mm_loadu_si128((const __m128i *)(p + 16));
+				__m128i c1 = _mm_loadu_si128((const __m128i *)(p + 32));
+				__m128i e = _mm_or_si128(encoded_bytes16<ROW>(c0, high_nibbles16(c0)),
+				                         encoded_bytes16<ROW>(c1, high_nibbles16(c1)));
+				if (_mm_movemask_epi8(e)) {
+					break;
+				}
+				_mm_storeu_si128((__m128i *)w, c0);
+				_mm_storeu_si128((__m128i *)(w + 16), c1);
+				w += 32;
+				p += 32;
+			}
+			continue;
+		}
+		if (ROW == QUORLIN_ROW_LITERAL) {
+			unsigned s = stops16(c);
+			if (s) {
+				/* Take the block up to the stop when all before it pass. */
+				unsigned i = (unsigned)__builtin_ctz(s);
+				if (pending == 0 && (enc & ((1u << i) - 1)) == 0) {
+					_mm_storeu_si128((__m128i *)w, c);
+					*wp = w + i;
+					return p + i;
+				}
+				break;
+			}
+		}
+		if (limit - w < block_room(16)) {
+			break;
+		}
+		if (_mm_movemask_epi8(c)) {
+			if (!utf8_valid16(c, prev)) {
+				break;
+			}
+			pending = unfinished<16>(p);
+		} else if (pending) {
+			break; /* ASCII where a continuation is due */
+		}
+		prev = c;
+		if (enc == 0xFFFF) {
+			put_triplets16(w, c);
+			w += 48;
+		} else {
+			w = put_mixed16(w, c, enc);
+		}
+	}
+	if (stop - p < 16 && p < stop && stop - begin >= 16 && limit - w >= block_room(16)) {
+		/* The tail: the block that ends at stop, shifted down so that the
+		 * tail's bytes come first and zeros follow. The zeros are taken as
+		 * passing bytes and their output dropped; a sequence that the tail
+		 * leaves unfinished meets a zero and fails. */
+		ptrdiff_t t = stop - p;
+		__m128i c = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(stop - 16)),
+		                             _mm_load_si128((const __m128i *)tail_shifts.ctrl[16 - t]));
+		unsigned lanes = (1u << t) - 1;
+		unsigned enc = encoded_lookup16<ROW>(c, high_nibbles16(c)) & lanes;
+		bool ok = pending == 0;
+		if (enc != 0) {
+			if (ROW == QUORLIN_ROW_LITERAL && (stops16(c) & lanes)) {
+				unsigned i = (unsigned)__builtin_ctz(stops16(c) & lanes);
+				if (pending == 0 && (enc & ((1u << i) - 1)) == 0) {
+					_mm_storeu_si128((__m128i *)w, c);
+					*wp = w + i;
+					return p + i;
+				}
+				ok = false;
+			} else if (_mm_movemask_epi8(c)) {
+				ok = utf8_valid16(c, prev);
+			}
+		}
+		if (ok) {
+			*wp = enc ? put_mixed16(w, c, enc) - (16 - t) : (_mm_storeu_si128((__m128i *)w, c), w + t);
+			return stop;
+		}
+	}
+	/* An unfinished sequence is taken again whole by whoever goes on. */
+	*wp = w - 3 * pending;
+	return p - pending;
 }
 
 } // namespace
 
-size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set)
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+/* Everything to the matching pop is compiled for AVX2. */
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace {
+
+/* Below this many bytes the 32-byte form's set-up and its first use of the
+ * upper register halves cost more than it saves. */
+constexpr ptrdiff_t wide_min = 256;
+
+inline __m256i eq32(__m256i c, int b)
 {
-	static const triplet_block_fn block = pick_triplet_block();
-	return block(w, p, set);
+	return _mm256_cmpeq_epi8(c, _mm256_set1_epi8((char)b));
+}
+
+template <int ROW>
+inline __m256i encoded_bytes32(__m256i c)
+{
+	const __m256i low = _mm256_broadcastsi128_si256(
+		_mm_load_si128((const __m128i *)nibbles.low[ROW != QUORLIN_SET_U]));
+	const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *)nibbles.high));
+	const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+	__m256i bits = _mm256_and_si256(
+		_mm256_shuffle_epi8(low, _mm256_and_si256(c, low_nibble)),
+		_mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(c, 4), low_nibble)));
+	return _mm256_cmpeq_epi8(bits, _mm256_setzero_si256());
+}
+
+template <int ROW>
+inline uint32_t encoded32(__m256i c)
+{
+	return (uint32_t)_mm256_movemask_epi8(encoded_bytes32<ROW>(c));
+}
+
+inline uint32_t stops32(__m256i c)
+{
+	return (uint32_t)_mm256_movemask_epi8(
+		_mm256_or_si256(_mm256_or_si256(eq32(c, '{'), eq32(c, '}')), eq32(c, '%')));
+}
+
+inline bool utf8_valid32(__m256i c, __m256i prev)
+{
+	const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+	const __m256i first_high = _mm256_setr_epi8(QUORLIN_UTF8_TABLES, QUORLIN_UTF8_TABLES);
+	const __m256i first_low = _mm256_setr_epi8(QUORLIN_UTF8_FIRST_LOW, QUORLIN_UTF8_FIRST_LOW);
+	const __m256i second_high = _mm256_setr_epi8(QUORLIN_UTF8_SECOND_HIGH, QUORLIN_UTF8_SECOND_HIGH);
+	/* The lanes shift separately: the low lane takes its carry from the
+	 * previous block's high lane. */
+	__m256i carry = _mm256_permute2x128_si256(prev, c, 0x21);
+	__m256i prev1 = _mm256_alignr_epi8(c, carry, 15);
+	__m256i prev2 = _mm256_alignr_epi8(c, carry, 14);
+	__m256i prev3 = _mm256_alignr_epi8(c, carry, 13);
+	__m256i special = _mm256_and_si256(
+		_mm256_and_si256(
+			_mm256_shuffle_epi8(first_high, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low_nibble)),
+			_mm256_shuffle_epi8(first_low, _mm256_and_si256(prev1, low_nibble))),
+		_mm256_shuffle_epi8(second_high, _mm256_and_si256(_mm256_srli_epi16(c, 4), low_nibble)));
+	__m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8((char)(0xE0 - 0x80)));
+	__m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8((char)(0xF0 - 0x80)));
+	__m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8((char)0x80));
+	return _mm256_testz_si256(_mm256_xor_si256(special, must23), _mm256_set1_epi8((char)0xFF));
+}
+
+inline char *put_mixed32(char *w, __m256i c, uint32_t enc)
+{
+	const __m256i hex = _mm256_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A',
+	                                     'B', 'C', 'D', 'E', 'F', '0', '1', '2', '3', '4', '5',
+	                                     '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F');
+	const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+	const __m256i pct = _mm256_set1_epi8('%');
+	__m256i hi = _mm256_shuffle_epi8(hex, _mm256_and_si256(_mm256_srli_epi16(c, 4), low_nibble));
+	__m256i lo = _mm256_shuffle_epi8(hex, _mm256_and_si256(c, low_nibble));
+	/* Unpacking works within lanes: each register holds group k in its
+	 * low lane and group k + 4 in its high lane. */
+	__m256i t0 = _mm256_unpacklo_epi8(c, hi);
+	__m256i t1 = _mm256_unpacklo_epi8(lo, pct);
+	__m256i t2 = _mm256_unpackhi_epi8(c, hi);
+	__m256i t3 = _mm256_unpackhi_epi8(lo, pct);
+	__m256i g0 = _mm256_unpacklo_epi16(t0, t1);
+	__m256i g1 = _mm256_unpackhi_epi16(t0, t1);
+	__m256i g2 = _mm256_unpacklo_epi16(t2, t3);
+	__m256i g3 = _mm256_unpackhi_epi16(t2, t3);
+	w = put_group(w, _mm256_castsi256_si128(g0), enc & 15);
+	w = put_group(w, _mm256_castsi256_si128(g1), (enc >> 4) & 15);
+	w = put_group(w, _mm256_castsi256_si128(g2), (enc >> 8) & 15);
+	w = put_group(w, _mm256_castsi256_si128(g3), (enc >> 12) & 15);
+	w = put_group(w, _mm256_extracti128_si256(g0, 1), (enc >> 16) & 15);
+	w = put_group(w, _mm256_extracti128_si256(g1, 1), (enc >> 20) & 15);
+	w = put_group(w, _mm256_extracti128_si256(g2, 1), (enc >> 24) & 15);
+	return put_group(w, _mm256_extracti128_si256(g3, 1), enc >> 28);
+}
+
+template <int ROW>
+const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uchar *stop,
+                         const uchar *begin)
+{
+	if (stop - p < wide_min) {
+		return blocks_ssse3<ROW>(wp, limit, p, stop, begin);
+	}
+	char *w = *wp;
+	__m256i prev = _mm256_setzero_si256(); /* p starts a character */
+	size_t pending = 0;
+	for (; stop - p >= 32 && limit - w >= 32; p += 32) {
+		__m256i c = _mm256_loadu_si256((const __m256i *)p);
+		uint32_t enc = encoded32<ROW>(c);
+		if (enc == 0) {
+			if (pending) {
+				break;
+			}
+			_mm256_storeu_si256((__m256i *)w, c);
+			w += 32;
+			prev = c;
+			while (stop - p >= 96 && limit - w >= 64) {
+				__m256i c0 = _mm256_loadu_si256((const __m256i *)(p + 32));
+				__m256i c1 = _mm256_loadu_si256((const __m256i *)(p + 64));
+				if (_mm256_movemask_epi8(_mm256_or_si256(encoded_bytes32<ROW>(c0), encoded_bytes32<ROW>(c1)))) {
+					break;
+				}
+				_mm256_storeu_si256((__m256i *)w, c0);
+				_mm256_storeu_si256((__m256i *)(w + 32), c1);
+				w += 64;
+				p += 64;
+			}
+			continue;
+		}
+		if (ROW == QUORLIN_ROW_LITERAL) {
+			uint32_t s = stops32(c);
+			if (s) {
+				unsigned i = (unsigned)__builtin_ctz(s);
+				if (pending == 0 && (enc & ((1u << i) - 1)) == 0) {
+					_mm256_storeu_si256((__m256i *)w, c);
+					*wp = w + i;
+					return p + i;
+				}
+				break;
+			}
+		}
+		if (limit - w < block_room(32)) {
+			break;
+		}
+		if (_mm256_movemask_epi8(c)) {
+			if (!utf8_valid32(c, prev)) {
+				break;
+			}
+			pending = unfinished<32>(p);
+		} else if (pending) {
+			break;
+		}
+		prev = c;
+		if (enc == 0xFFFFFFFFu) {
+			put_triplets16(w, _mm256_castsi256_si128(c));
+			put_triplets16(w + 48, _mm256_extracti128_si256(c, 1));
+			w += 96;
+		} else {
+			w = put_mixed32(w, c, enc);
+		}
+	}
+	*wp = w - 3 * pending;
+	p -= pending;
+	/* What is left of a block, or the block that failed, goes on 16 bytes
+	 * at a time, and so does the tail. */
+	return p < stop ? blocks_ssse3<ROW>(wp, limit, p, stop, begin) : p;
+}
+
+} // namespace
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row)
+{
+	static const quorlin_blocks_fn table[3][QUORLIN_ROWS] = {
+		{blocks_sse2<0>, blocks_sse2<1>, blocks_sse2<2>},
+		{blocks_ssse3<0>, blocks_ssse3<1>, blocks_ssse3<2>},
+		{blocks_avx2<0>, blocks_avx2<1>, blocks_avx2<2>},
+	};
+	return level == QUORLIN_LEVEL_SCALAR ? nullptr : table[level - 1][row];
 }
 
 bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set)
 {
+	if (UNEXPECTED(!quorlin_vector_scans)) {
+		return short_passes_scalar(p, n, set);
+	}
 	__m128i c;
 	if (n >= 16) {
 		__m128i lo = _mm_loadu_si128((const __m128i *)p);
@@ -286,7 +677,18 @@ bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set
 	return pass == 0xFFFF;
 }
 
-inline unsigned brace_mask(const char *p)
+size_t quorlin_literal_run16(char *w, const unsigned char *p)
+{
+	if (UNEXPECTED(!quorlin_vector_scans)) {
+		return literal_run16_scalar(w, p);
+	}
+	__m128i c = _mm_loadu_si128((const __m128i *)p);
+	_mm_storeu_si128((__m128i *)w, c);
+	unsigned enc = encoded16<QUORLIN_SET_UR>(c);
+	return enc ? (size_t)__builtin_ctz(enc) : 16;
+}
+
+static inline unsigned brace_mask(const char *p)
 {
 	__m128i c = _mm_loadu_si128((const __m128i *)p);
 	return (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('{')),
@@ -295,6 +697,9 @@ inline unsigned brace_mask(const char *p)
 
 const char *quorlin_find_brace(const char *begin, const char *p, const char *end)
 {
+	if (UNEXPECTED(!quorlin_vector_scans)) {
+		return find_brace_scalar(p, end);
+	}
 	for (; end - p >= 16; p += 16) {
 		unsigned hit = brace_mask(p);
 		if (hit) {
@@ -320,49 +725,30 @@ const char *quorlin_find_brace(const char *begin, const char *p, const char *end
 		hit >>= 8;
 		return hit ? end - 8 + __builtin_ctz(hit) : end;
 	}
-	while (p < end && *p != '{' && *p != '}') {
-		p++;
-	}
-	return p;
+	return find_brace_scalar(p, end);
 }
 
 #else
 
-size_t quorlin_triplet_block(char *, const unsigned char *, quorlin_set)
+quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level, int)
 {
-	return 0; /* the table loop does it all */
+	return nullptr;
 }
 
-/* Portable path: the encoder's own table, one byte at a time. */
-size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set)
+size_t quorlin_literal_run16(char *w, const unsigned char *p)
 {
-	const quorlin_byte_code *row = quorlin_tables.code[set];
-	size_t i = 0;
-	while (i < n && row[p[i]].len == 1) {
-		w[i] = (char)p[i];
-		i++;
-	}
-	return i;
+	return literal_run16_scalar(w, p);
 }
 
 bool quorlin_short_passes_wide(const unsigned char *p, size_t n, quorlin_set set)
 {
-	const quorlin_byte_code *row = quorlin_tables.code[set];
-	for (size_t i = 0; i < n; i++) {
-		if (row[p[i]].len != 1) {
-			return false;
-		}
-	}
-	return true;
+	return short_passes_scalar(p, n, set);
 }
 
 const char *quorlin_find_brace(const char *begin, const char *p, const char *end)
 {
 	(void)begin;
-	while (p < end && *p != '{' && *p != '}') {
-		p++;
-	}
-	return p;
+	return find_brace_scalar(p, end);
 }
 
 #endif

@@ -1,27 +1,50 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
-/* Vector scans of text: runs of bytes that pass a character set unchanged,
- * short values that pass whole, and the next brace of a template. */
+/* Vector code of the encoder and the template scan: whole blocks of text
+ * encoded at once, short values that pass whole, and the next brace. */
 #ifndef QUORLIN_SCAN_SIMD_H
 #define QUORLIN_SCAN_SIMD_H
 
 #include "encode.h"
 #include "encode_tables.h"
 
-/* Copies the leading run of bytes of [p, p + n) that pass `set` to `w` and
- * returns its length. Only whole blocks are scanned (16 bytes, or 32 where
- * the CPU has AVX2), so up to a block less than the run may be reported; a
- * block is loaded only when it lies within the input, and a block holding a
- * byte that does not pass is still stored whole, so `w` needs room for n
- * bytes. */
-size_t quorlin_pass_run(char *w, const unsigned char *p, size_t n, quorlin_set set);
+/* Vector code is built for x86-64 unless the build leaves it out. */
+#if (defined(__x86_64__) || defined(_M_X64)) && !defined(QUORLIN_NO_SIMD)
+#define QUORLIN_HAVE_SIMD 1
+#else
+#define QUORLIN_HAVE_SIMD 0
+#endif
 
-/* Encodes the 16-byte block at p as triplets when every byte of it leaves
- * as one: no byte passes `set` and the non-ASCII bytes are valid UTF-8
- * sequences (validated a block at a time; p starts a character). Writes 48
- * bytes at w and returns how many input bytes it encoded: 13 to 16, a
- * sequence cut by the block's end is left for the next call. Returns 0 when
- * the block does not qualify or the CPU lacks SSSE3. */
-size_t quorlin_triplet_block(char *w, const unsigned char *p, quorlin_set set);
+/* Encoding paths, lowest first. SSE2 copies blocks that pass whole; SSSE3
+ * also validates UTF-8 and expands mixed blocks in registers, 16 bytes at a
+ * time; AVX2 does the same 32 bytes at a time. */
+enum quorlin_simd_level : int {
+	QUORLIN_LEVEL_SCALAR = 0,
+	QUORLIN_LEVEL_SSE2 = 1,
+	QUORLIN_LEVEL_SSSE3 = 2,
+	QUORLIN_LEVEL_AVX2 = 3,
+};
+
+/* Encodes whole blocks of [p, stop) into *wp with one row of the tables
+ * and returns where it stopped, always between characters: at a block that
+ * it leaves to the scalar loop (malformed UTF-8, a byte its level does not
+ * expand, a literal stop that is not the first byte to stop at), at the
+ * first literal stop, where less than a block is left (the SSSE3 and AVX2
+ * forms take such a tail too, through the block that ends at stop, when
+ * the text readable from `begin` holds one), or where the room
+ * up to limit is short for the next block (its own size when it passes
+ * whole, three bytes a byte and 16 more otherwise). */
+using quorlin_blocks_fn = const unsigned char *(*)(char **wp, const char *limit,
+                                                   const unsigned char *p, const unsigned char *stop,
+                                                   const unsigned char *begin);
+
+
+/* The block encoder of `level` for table row `row` (null at the scalar
+ * level or when the build has no vector code). */
+quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row);
+
+/* Whether the scans below use vector code: true from start-up on unless
+ * the scalar level is in use. */
+extern bool quorlin_vector_scans;
 
 /* Whether every byte of [p, p + n), 8 <= n < 32, passes `set`. Reads only
  * those bytes (two overlapping loads). */
@@ -41,6 +64,10 @@ static inline bool quorlin_short_passes(const unsigned char *p, size_t n, quorli
 	}
 	return quorlin_short_passes_wide(p, n, set);
 }
+
+/* Copies the 16 bytes at p to w and returns the length of their leading
+ * run of bytes that pass U+R (16 when all do). */
+size_t quorlin_literal_run16(char *w, const unsigned char *p);
 
 /* First "{" or "}" in [p, end), or end. `begin` is the start of the buffer
  * that holds [p, end): a short tail is scanned with a block ending at end

@@ -11,10 +11,12 @@ extern "C" {
 }
 
 #include "quorlin_arginfo.h"
+#include "encode_dispatch.h"
 
 static PHP_MINIT_FUNCTION(quorlin)
 {
 	register_quorlin_symbols(module_number);
+	quorlin_encoder_startup();
 	return SUCCESS;
 }
 
@@ -23,6 +25,8 @@ static PHP_MINFO_FUNCTION(quorlin)
 	php_info_print_table_start();
 	php_info_print_table_header(2, "quorlin support", "enabled");
 	php_info_print_table_row(2, "version", PHP_QUORLIN_VERSION);
+	php_info_print_table_row(2, "vector code", quorlin_encoder_vector_code());
+	php_info_print_table_row(2, "encoder path", quorlin_encoder_path());
 	php_info_print_table_end();
 }
 

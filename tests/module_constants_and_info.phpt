@@ -28,7 +28,7 @@ $info = ob_get_clean();
 var_dump(preg_match_all('/^quorlin support => enabled$/m', $info));
 var_dump(preg_match_all('/^version => ' . preg_quote(phpversion('quorlin')) . '$/m', $info));
 ?>
---EXPECT--
+--EXPECTF--
 int(0)
 int(1)
 int(2)
@@ -56,11 +56,13 @@ array(1) {
   [0]=>
   string(7) "quorlin"
 }
-string(54) "
+string(%d) "
 quorlin
 
 quorlin support => enabled
 version => 1.0.0
+vector code => %s
+encoder path => %s
 "
 int(1)
 int(1)
