@@ -16,9 +16,11 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/process.cpp
     engine/records.cpp
     engine/string_form.cpp
+    engine/template_form.cpp
     module/quorlin_function.cpp
     module/quorlin_module.cpp
     module/quorlin_report.cpp
+    module/quorlin_template.cpp
   "
   dnl Link-time optimisation lets the small record and encoder helpers of
   dnl one file inline into the hot loops of another.

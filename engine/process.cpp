@@ -1,44 +1,15 @@
-/* Template processor: walks the template once, copies literal text through
- * the encoder, parses and expands each expression and keeps the state. */
+/* Template processor: one walk of the template that expands each
+ * expression as it is parsed. */
 #include "quorlin_engine.h"
-#include "encode.h"
 #include "expand.h"
-#include "out_buffer.h"
-#include "parse.h"
-#include "scan_simd.h"
-
-namespace {
-
-inline bool is_hex(unsigned char c)
-{
-	return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-inline void set_syntax(int *state)
-{
-	*state = QUORLIN_ERROR_SYNTAX;
-}
-
-inline void set_expression(int *state)
-{
-	if (*state == QUORLIN_ERROR_NONE) {
-		*state = QUORLIN_ERROR_EXPRESSION;
-	}
-}
-
-} // namespace
+#include "walk.h"
 
 quorlin_status quorlin_process(const char *template_, size_t len, HashTable *variables,
                                smart_str *out, const quorlin_report *report, int *state)
 {
-	const char *p = template_;
-	const char *end = template_ + len;
-	*state = QUORLIN_ERROR_NONE;
-
 	/* Hold the variables array for the whole walk: a conversion that runs
 	 * user code may drop or change the caller's copy. */
 	GC_TRY_ADDREF(variables);
-	quorlin_status status = QUORLIN_OK;
 
 	/* One allocation for most calls: room for the template encoded three
 	 * bytes a byte, which covers short values too. A long template gets
@@ -48,70 +19,17 @@ quorlin_status quorlin_process(const char *template_, size_t len, HashTable *var
 	const size_t short_template = 16 << 10;
 	quorlin_out_start(out, len < short_template ? 3 * len + 64 : len + 64);
 
-	while (p < end) {
-		/* Literal text up to the next byte the processor handles itself;
-		 * no UTF-8 sequence holds one of those bytes. */
-		if (*p != '{' && *p != '}' && *p != '%') {
-			p = quorlin_encode_literal(out, p, end);
-			if (p == end) {
-				break;
-			}
-		}
-
-		if (*p == '%') {
-			if (end - p >= 3 && is_hex((unsigned char)p[1]) && is_hex((unsigned char)p[2])) {
-				quorlin_out_bytes(out, p, 3);
-				p += 3;
-			} else {
-				/* A "%" that starts no triplet is an ordinary byte. */
-				quorlin_out_bytes(out, "%25", 3);
-				p += 1;
-			}
-			continue;
-		}
-
-		if (*p == '}') {
-			quorlin_out_byte(out, '}');
-			set_syntax(state);
-			p++;
-			continue;
-		}
-
-		/* "{": find where the expression ends. */
-		const char *close = quorlin_find_brace(template_, p + 1, end);
-		if (close == end) {
-			quorlin_out_bytes(out, p, (size_t)(end - p));
-			set_syntax(state);
-			break;
-		}
-		if (*close == '{') {
-			quorlin_out_bytes(out, p, (size_t)(close - p));
-			set_syntax(state);
-			p = close;
-			continue;
-		}
-		if (close == p + 1) {
-			quorlin_out_bytes(out, "{}", 2);
-			p = close + 1;
-			continue;
-		}
-
-		quorlin_expr storage;
-		quorlin_expr *expr = quorlin_parse_expr(p + 1, (size_t)(close - p - 1), &storage);
-		if (expr->error) {
-			quorlin_out_bytes(out, p, (size_t)(close + 1 - p));
-			set_expression(state);
-		} else if (quorlin_expand_expr(expr, variables, out) == QUORLIN_ABORTED) {
-			quorlin_expr_free(expr);
-			status = QUORLIN_ABORTED;
-			break;
+	size_t fault;
+	quorlin_status status = quorlin_walk(template_, len, out, state, &fault,
+		[&](const quorlin_expr *expr, const char *, const char *) {
+		if (!expr->error && quorlin_expand_expr(expr, variables, out) == QUORLIN_ABORTED) {
+			return QUORLIN_ABORTED;
 		}
 		if (report) {
 			report->add(report->ctx, expr);
 		}
-		quorlin_expr_free(expr);
-		p = close + 1;
-	}
+		return QUORLIN_OK;
+	});
 	zend_array_release(variables);
 	return status;
 }
