@@ -3,9 +3,10 @@
  * that the template can be expanded, described or matched many times
  * without being parsed again.
  *
- * Layout. One block of request memory holds the header, then the
- * expression records, the variable specifications, the names and the fixed
- * text, each part 8-byte aligned; nothing in it points outside the block.
+ * Layout. One block of request memory holds the fixed text (where the walk
+ * wrote it), then this header, the expression records, the variable
+ * specifications and the names, each part 8-byte aligned; nothing in it
+ * points outside the block.
  *
  *   text      Every byte expansion writes that does not depend on the
  *             variables, in template order: literal text already encoded
@@ -39,10 +40,10 @@
 struct quorlin_form_var {
 	zend_string *key;     /* the name; see "names" above */
 	uint16_t length;      /* prefix length 1..9999, 0 for none */
-	uint8_t explode : 1;  /* the "*" modifier */
-	uint8_t escaped : 1;  /* the name holds a percent triplet */
-	uint8_t numeric : 1;  /* a canonical decimal integer: looked up as an integer key */
-	uint8_t first_use : 1; /* in a well-formed expression, and the first such use of its name */
+	uint8_t explode;      /* the "*" modifier */
+	uint8_t escaped;      /* the name holds a percent triplet */
+	uint8_t numeric;      /* a canonical decimal integer: looked up as an integer key */
+	uint8_t first_use;    /* in a well-formed expression, and the first such use of its name */
 };
 
 struct quorlin_form_expr {
@@ -56,6 +57,7 @@ struct quorlin_form_expr {
 };
 
 struct quorlin_form {
+	void *block;          /* the allocation that holds everything, this header included */
 	uint32_t refcount;
 	int state;            /* QUORLIN_ERROR_NONE, _SYNTAX or _EXPRESSION */
 	size_t fault;         /* byte offset of the first malformed piece, or QUORLIN_NO_FAULT */
@@ -80,7 +82,7 @@ static inline void quorlin_form_addref(quorlin_form *form)
 static inline void quorlin_form_release(quorlin_form *form)
 {
 	if (--form->refcount == 0) {
-		efree(form);
+		efree(form->block);
 	}
 }
 
