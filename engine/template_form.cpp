@@ -1,7 +1,7 @@
 /* Compilation of a template into its form, and expansion of a form. */
 #include "template_form.h"
 #include "expand.h"
-#include "walk.h"
+#include "out_buffer.h"
 
 namespace {
 
@@ -265,20 +265,18 @@ struct form_builder {
 
 quorlin_form *quorlin_form_compile(const char *template_, size_t len)
 {
+	/* The processor's own walk compiles, with no expression expanded: its
+	 * output is then exactly the fixed text, and the brace rules, the
+	 * state and the encoding of literal text are those of quorlin(). Each
+	 * parsed expression comes through the report, the output length at
+	 * that point being its place in the text. */
 	form_builder b;
-	/* The text's buffer becomes the form's block: room for the template
-	 * encoded three bytes a byte and for its records, or for a long
-	 * template only its own length (most literal text passes unchanged),
-	 * grown by doubling when it needs more. */
-	const size_t short_template = 16 << 10;
-	quorlin_out_start(&b.text, len < short_template ? 3 * len + 512 : len + 4096);
 	int state;
 	size_t fault;
-	quorlin_walk(template_, len, &b.text, &state, &fault,
-		[&](const quorlin_expr *expr, const char *, const char *) {
-			b.add_expr(expr);
-			return QUORLIN_OK;
-		});
+	quorlin_report each{[](void *ctx, const quorlin_expr *expr) {
+		static_cast<form_builder *>(ctx)->add_expr(expr);
+	}, &b, &fault};
+	quorlin_process_fixed(template_, len, &b.text, &each, &state);
 	return b.finish(state, fault);
 }
 
