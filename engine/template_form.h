@@ -35,6 +35,7 @@
 #define QUORLIN_TEMPLATE_FORM_H
 
 #include "quorlin_engine.h"
+#include "lookup.h"
 #include "op_rows.h"
 
 struct quorlin_form_var {
@@ -92,16 +93,36 @@ static inline void quorlin_form_release(quorlin_form *form)
  * text that the caller discards. */
 quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variables, smart_str *out);
 
+/* Tables with up to this many buckets are scanned, comparing the
+ * precomputed hashes, rather than probed through a call. */
+constexpr uint32_t QUORLIN_FORM_SCAN_BUCKETS = 8;
+
 /* The entry of `variables` that the specification names, as
  * $variables[$name] finds it, or null. */
 static zend_always_inline zval *quorlin_form_lookup(HashTable *variables, const quorlin_form_var *var)
 {
+	const zend_string *key = var->key;
 	if (UNEXPECTED(var->numeric)) {
 		zend_ulong index;
-		ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(var->key), ZSTR_LEN(var->key), index);
+		ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(key), ZSTR_LEN(key), index);
 		return zend_hash_index_find(variables, index);
 	}
-	return zend_hash_find_known_hash(variables, var->key);
+	if (HT_IS_PACKED(variables)) {
+		return nullptr; /* integer keys only */
+	}
+	if (variables->nNumUsed <= QUORLIN_FORM_SCAN_BUCKETS) {
+		/* Keys in a table always carry their hash. */
+		zend_string *k;
+		zval *zv;
+		ZEND_HASH_MAP_FOREACH_STR_KEY_VAL(variables, k, zv) {
+			if (k && ZSTR_H(k) == ZSTR_H(key) && ZSTR_LEN(k) == ZSTR_LEN(key)
+			    && quorlin_same_bytes(ZSTR_VAL(k), ZSTR_VAL(key), ZSTR_LEN(key))) {
+				return zv;
+			}
+		} ZEND_HASH_FOREACH_END();
+		return nullptr;
+	}
+	return zend_hash_find_known_hash(variables, key);
 }
 
 #endif
