@@ -63,7 +63,13 @@ zend_always_inline quorlin_status process(const char *template_, size_t len, Has
 	 * taken by doubling when it does not, so that the room never runs far
 	 * ahead of what is written. */
 	const size_t short_template = 16 << 10;
-	quorlin_out_start(out, len < short_template ? 3 * len + 64 : len + 64);
+	size_t room = len < short_template ? 3 * len + 64 : len + 64;
+	if (!Expand && len < short_template) {
+		/* Compilation lays its records out after the text, in the same
+		 * buffer: room for those of a typical template. */
+		room += len + 320;
+	}
+	quorlin_out_start(out, room);
 
 	while (p < end) {
 		/* Literal text up to the next byte the processor handles itself;

@@ -96,7 +96,7 @@ struct form_builder {
 
 	bool same(const name_entry *e, const char *p, size_t len, zend_ulong hash)
 	{
-		return e->hash == hash && e->len == len && memcmp(e->p, p, len) == 0;
+		return e->hash == hash && e->len == len && quorlin_same_bytes(e->p, p, len);
 	}
 
 	/* The entry of the name [p, p + len), added when new. */
@@ -134,7 +134,11 @@ struct form_builder {
 		GC_TYPE_INFO(s) = GC_STRING;
 		ZSTR_H(s) = hash;
 		ZSTR_LEN(s) = len;
-		memcpy(ZSTR_VAL(s), p, len);
+		if (len <= 16) {
+			quorlin_copy_short(ZSTR_VAL(s), p, len);
+		} else {
+			memcpy(ZSTR_VAL(s), p, len);
+		}
 		ZSTR_VAL(s)[len] = '\0';
 
 		name_entry *e = entries.push<name_entry>();
@@ -195,6 +199,7 @@ struct form_builder {
 			zend_ulong index;
 			v->numeric = ZEND_HANDLE_NUMERIC_STR(var->name, var->name_len, index) ? 1 : 0;
 			v->first_use = first_use;
+			v->hint = 0;
 			var_count++;
 		}
 		if (expanded) {
@@ -204,7 +209,7 @@ struct form_builder {
 
 	/* Lays the parts out after the text, in the text's own buffer, which
 	 * becomes the form's block; it is resized only when the records do not
-	 * fit in its room or leave much of it unused. */
+	 * fit in its room or leave most of it unused. */
 	quorlin_form *finish(int state, size_t fault)
 	{
 		const size_t text_len = quorlin_out_len(&text);
@@ -215,7 +220,7 @@ struct form_builder {
 		need = zend_safe_address_guarded(1, need, names.len);
 		const size_t room = _ZSTR_STRUCT_SIZE(text.a);
 		char *block = (char *)text.s;
-		if (need > room || (room - need > 256 && room - need > need / 4)) {
+		if (need > room || (room - need > 256 && room - need > 2 * need)) {
 			block = (char *)erealloc(block, need);
 		}
 		text.s = nullptr;

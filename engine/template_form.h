@@ -45,6 +45,9 @@ struct quorlin_form_var {
 	uint8_t escaped;      /* the name holds a percent triplet */
 	uint8_t numeric;      /* a canonical decimal integer: looked up as an integer key */
 	uint8_t first_use;    /* in a well-formed expression, and the first such use of its name */
+	/* Where the name was found last in a small table, tried first next
+	 * time: a cache, the one field written after compilation. */
+	mutable uint8_t hint;
 };
 
 struct quorlin_form_expr {
@@ -111,15 +114,19 @@ static zend_always_inline zval *quorlin_form_lookup(HashTable *variables, const 
 		return nullptr; /* integer keys only */
 	}
 	if (variables->nNumUsed <= QUORLIN_FORM_SCAN_BUCKETS) {
-		/* Keys in a table always carry their hash. */
-		zend_string *k;
-		zval *zv;
-		ZEND_HASH_MAP_FOREACH_STR_KEY_VAL(variables, k, zv) {
-			if (k && ZSTR_H(k) == ZSTR_H(key) && ZSTR_LEN(k) == ZSTR_LEN(key)
-			    && quorlin_same_bytes(ZSTR_VAL(k), ZSTR_VAL(key), ZSTR_LEN(key))) {
-				return zv;
+		/* Keys in a table always carry their hash. A held template is
+		 * expanded again and again against tables of one shape, so the
+		 * bucket of the last match is tried first. */
+		Bucket *buckets = variables->arData;
+		const uint32_t used = variables->nNumUsed;
+		for (uint32_t n = 0, i = var->hint; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
+			Bucket *b = buckets + i;
+			if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_H(b->key) == ZSTR_H(key)
+			    && ZSTR_LEN(b->key) == ZSTR_LEN(key) && quorlin_same_bytes(ZSTR_VAL(b->key), ZSTR_VAL(key), ZSTR_LEN(key))) {
+				var->hint = (uint8_t)i;
+				return &b->val;
 			}
-		} ZEND_HASH_FOREACH_END();
+		}
 		return nullptr;
 	}
 	return zend_hash_find_known_hash(variables, key);
