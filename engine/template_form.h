@@ -119,7 +119,8 @@ static zend_always_inline zval *quorlin_form_lookup(HashTable *variables, const 
 		 * bucket of the last match is tried first. */
 		Bucket *buckets = variables->arData;
 		const uint32_t used = variables->nNumUsed;
-		for (uint32_t n = 0, i = var->hint; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
+		uint32_t i = var->hint < used ? var->hint : 0;
+		for (uint32_t n = 0; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
 			Bucket *b = buckets + i;
 			if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_H(b->key) == ZSTR_H(key)
 			    && ZSTR_LEN(b->key) == ZSTR_LEN(key) && quorlin_same_bytes(ZSTR_VAL(b->key), ZSTR_VAL(key), ZSTR_LEN(key))) {

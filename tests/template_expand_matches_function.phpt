@@ -21,6 +21,11 @@ $sets = [
         'var' => ['v1', 'v2'], 'x' => ['k/1' => 'v/1'], 'bools' => [true, false], 'objs' => [new Text('t x')]],
     'empty' => [],
     'numeric' => [1 => 'one', 0 => 'zero', 'var' => 0],
+    // small tables of other shapes, one after the other: names found at
+    // other places than in the previous table, or not at all
+    'eight' => ['p1' => 1, 'p2' => 2, 'p3' => 3, 'p4' => 4, 'p5' => 5, 'list' => ['l'], 'x' => 'late x', 'var' => 'late'],
+    'two' => ['x' => 'two x', 'var' => 'two'],
+    'holes' => (function () { $a = ['var' => 1, 'x' => 2, 'hello' => 3, '' => 'e']; unset($a['var'], $a['x']); return $a; })(),
 ];
 $templates = [
     '{var}', '{+var}', '{#var}', '{.var}', '{/var}', '{;var}', '{?var}', '{&var}',
@@ -87,7 +92,7 @@ foreach (['thrown' => new Throws, 'no __toString' => new Plain, 'nested' => [[1]
 }
 ?>
 --EXPECT--
-404 cases, 0 mismatches
+707 cases, 0 mismatches
 thrown
   expand:  threw RuntimeException: no text
   quorlin: threw RuntimeException: no text
