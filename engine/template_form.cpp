@@ -244,6 +244,7 @@ struct form_builder {
 		form->expr_count = expr_count;
 		form->var_count = var_count;
 		form->expanded_vars = expanded_vars;
+		form->out_room = zend_safe_address_guarded(expanded_vars, 16, text_len + 64);
 		form->text_len = text_len;
 		form->exprs = (const quorlin_form_expr *)exprs_at;
 		form->vars = v;
@@ -290,9 +291,7 @@ quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variable
 	/* Held for the whole expansion: a conversion that runs user code may
 	 * drop or change the caller's copy. */
 	GC_TRY_ADDREF(variables);
-	/* The fixed text is written whole; a short value per variable fits
-	 * beside it, longer ones grow the buffer by doubling. */
-	quorlin_out_start(out, zend_safe_address_guarded(form->expanded_vars, 16, form->text_len + 64));
+	quorlin_out_start(out, form->out_room);
 
 	quorlin_status status = QUORLIN_OK;
 	const char *text = form->text;
@@ -303,14 +302,16 @@ quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variable
 		if (e->error) {
 			continue;
 		}
-		quorlin_out_bytes(out, text + at, e->text_end - at);
-		at = e->text_end;
+		if (e->text_end != at) {
+			quorlin_out_bytes(out, text + at, e->text_end - at);
+			at = e->text_end;
+		}
 		if (quorlin_expand_form_expr(e, form->vars, variables, out) == QUORLIN_ABORTED) {
 			status = QUORLIN_ABORTED;
 			break;
 		}
 	}
-	if (status == QUORLIN_OK) {
+	if (status == QUORLIN_OK && form->text_len != at) {
 		quorlin_out_bytes(out, text + at, form->text_len - at);
 	}
 	zend_array_release(variables);

@@ -68,6 +68,8 @@ struct quorlin_form {
 	size_t expr_count;
 	size_t var_count;
 	size_t expanded_vars; /* specifications in well-formed expressions */
+	size_t out_room;      /* the room an expansion starts with: the fixed text and a
+	                         short value per variable; longer ones grow it by doubling */
 	size_t text_len;
 	const quorlin_form_expr *exprs;
 	const quorlin_form_var *vars;
