@@ -73,9 +73,9 @@ void quorlin_var_list_append(quorlin_expr *expr, quorlin_var *var);
 constexpr size_t QUORLIN_NO_FAULT = (size_t)-1;
 
 /* Called once per parsed expression when the caller wants a report. When
- * `first_fault` is set, it receives the byte offset of the first malformed
- * piece of any kind (a brace fault or a malformed expression), or
- * QUORLIN_NO_FAULT. */
+ * `first_fault` is set (and holds QUORLIN_NO_FAULT), it receives the byte
+ * offset of the first malformed piece of any kind: a brace fault or a
+ * malformed expression. */
 struct quorlin_report {
 	void (*add)(void *ctx, const quorlin_expr *expr);
 	void *ctx;

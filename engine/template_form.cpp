@@ -278,7 +278,7 @@ quorlin_form *quorlin_form_compile(const char *template_, size_t len)
 	 * that point being its place in the text. */
 	form_builder b;
 	int state;
-	size_t fault;
+	size_t fault = QUORLIN_NO_FAULT;
 	quorlin_report each{[](void *ctx, const quorlin_expr *expr) {
 		static_cast<form_builder *>(ctx)->add_expr(expr);
 	}, &b, &fault};
