@@ -88,9 +88,9 @@ struct quorlin_report {
 quorlin_status quorlin_process(const char *template_, size_t len, HashTable *variables,
                                smart_str *out, const quorlin_report *report, int *state);
 
-/* The same walk with no variable defined: `out` receives exactly the fixed
- * text of the template (literal text encoded, malformed pieces raw), since
- * every well-formed expression then writes nothing. */
+/* The same walk with nothing expanded: `out` (empty) receives exactly the
+ * fixed text of the template, literal text encoded and malformed pieces
+ * raw, which is what an expansion with no variable defined writes. */
 void quorlin_process_fixed(const char *template_, size_t len, smart_str *out, const quorlin_report *report,
                            int *state);
 
