@@ -31,9 +31,11 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/process.cpp
     engine/records.cpp
     engine/string_form.cpp
+    engine/template_form.cpp
     module/quorlin_function.cpp
     module/quorlin_module.cpp
     module/quorlin_report.cpp
+    module/quorlin_template.cpp
   "
   PHP_CXX_COMPILE_STDCXX([20], [mandatory], [QUORLIN_STDCXX])
 

@@ -3,6 +3,7 @@
  * the expression's operator row. Everything is written straight into the
  * output; an undefined variable writes nothing. */
 #include "expand.h"
+#include "template_form.h"
 #include "encode.h"
 #include "out_buffer.h"
 #include "entries_floor.h"
@@ -12,28 +13,55 @@
 
 namespace {
 
+/* The rendering below serves both the records of one call's parse
+ * (quorlin_expr, quorlin_var) and the compiled form's (quorlin_form_expr,
+ * quorlin_form_var): the same fields by the same names, except the name,
+ * read through these. */
+inline const char *name_of(const quorlin_var *var)
+{
+	return var->name;
+}
+
+inline size_t name_len_of(const quorlin_var *var)
+{
+	return var->name_len;
+}
+
+inline const char *name_of(const quorlin_form_var *var)
+{
+	return ZSTR_VAL(var->key);
+}
+
+inline size_t name_len_of(const quorlin_form_var *var)
+{
+	return ZSTR_LEN(var->key);
+}
+
 /* Result of rendering one variable. */
 enum class rendered { undefined, defined, aborted };
 
 /* The operator row says it: "+" and "#" allow reserved characters. */
-inline quorlin_set value_set(const quorlin_expr *expr)
+template <class E>
+inline quorlin_set value_set(const E *expr)
 {
 	return expr->allow ? QUORLIN_SET_UR : QUORLIN_SET_U;
 }
 
 /* A name is made of unreserved bytes and percent triplets; only the "%" of
  * a triplet needs encoding. */
-inline void encode_name(smart_str *out, const quorlin_var *var)
+template <class V>
+inline void encode_name(smart_str *out, const V *var)
 {
 	if (var->escaped) {
-		quorlin_encode_all(out, var->name, var->name + var->name_len, QUORLIN_SET_U);
+		quorlin_encode_all(out, name_of(var), name_of(var) + name_len_of(var), QUORLIN_SET_U);
 	} else {
-		quorlin_out_bytes(out, var->name, var->name_len);
+		quorlin_out_bytes(out, name_of(var), name_len_of(var));
 	}
 }
 
 /* "=" before a non-empty value, the operator's ifemp before an empty one. */
-inline void name_value_joint(smart_str *out, const quorlin_expr *expr, size_t value_len)
+template <class E>
+inline void name_value_joint(smart_str *out, const E *expr, size_t value_len)
 {
 	if (value_len) {
 		quorlin_out_byte(out, '=');
@@ -46,20 +74,22 @@ inline void name_value_joint(smart_str *out, const quorlin_expr *expr, size_t va
  * after the byte `lead` that joins it to what precedes (0 for none) and a
  * name without triplets and its "=" (or ifemp) when `with_name`. Returns
  * false, having written nothing, when the case does not apply. */
-inline bool put_plain(smart_str *out, const quorlin_expr *expr, const quorlin_var *var, char lead,
-                      bool with_name, const char *value, size_t len, quorlin_set set)
+template <class E, class V>
+zend_always_inline bool put_plain(smart_str *out, const E *expr, const V *var, char lead,
+                                  bool with_name, const char *value, size_t len, quorlin_set set)
 {
-	if (len >= 32 || (with_name && (var->escaped || var->name_len > 16))
+	const size_t name_len = name_len_of(var);
+	if (len >= 32 || (with_name && (var->escaped || name_len > 16))
 	    || !quorlin_short_passes((const unsigned char *)value, len, set)) {
 		return false;
 	}
-	char *w = quorlin_out_reserve(out, (with_name ? var->name_len : 0) + 2 + len);
+	char *w = quorlin_out_reserve(out, (with_name ? name_len : 0) + 2 + len);
 	if (lead) {
 		*w++ = lead;
 	}
 	if (with_name) {
-		quorlin_copy_short(w, var->name, var->name_len);
-		w += var->name_len;
+		quorlin_copy_short(w, name_of(var), name_len);
+		w += name_len;
 		if (len) {
 			*w++ = '=';
 		} else if (expr->ifemp) {
@@ -102,7 +132,8 @@ inline bool has_text_key(HashTable *ht)
 
 /* Renders the entries of a list: elements joined, each optionally preceded by
  * the variable's name when exploded under a named operator. */
-bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
+template <class E, class V>
+bool quorlin_expand_list(const E *expr, const V *var, HashTable *ht, smart_str *out)
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const bool with_name = var->explode && expr->named;
@@ -112,7 +143,7 @@ bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashT
 
 	if (zend_hash_num_elements(ht) >= QUORLIN_FLOOR_MIN_ENTRIES) {
 		/* Every entry but the first brings its joiner. */
-		size_t floor = quorlin_entries_floor(ht, 1 + (with_name ? var->name_len : 0), 0);
+		size_t floor = quorlin_entries_floor(ht, 1 + (with_name ? name_len_of(var) : 0), 0);
 		quorlin_out_reserve_written(out, floor - 1);
 	}
 	ZEND_HASH_FOREACH_VAL(ht, zv) {
@@ -143,7 +174,8 @@ bool quorlin_expand_list(const quorlin_expr *expr, const quorlin_var *var, HashT
 
 /* Renders the entries of a map as key,value pairs, or key=value pairs when
  * exploded. Integer keys are written as their decimal text. */
-bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTable *ht, smart_str *out)
+template <class E, class V>
+bool quorlin_expand_map(const E *expr, const V *var, HashTable *ht, smart_str *out)
 {
 	const char joiner = var->explode ? expr->sep : ',';
 	const quorlin_set set = value_set(expr);
@@ -191,8 +223,8 @@ bool quorlin_expand_map(const quorlin_expr *expr, const quorlin_var *var, HashTa
 
 /* Renders an array value after `lead` (0 for none). An empty array is
  * undefined and writes nothing. */
-rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, char lead, zval *array,
-                              smart_str *out)
+template <class E, class V>
+rendered quorlin_expand_array(const E *expr, const V *var, char lead, zval *array, smart_str *out)
 {
 	HashTable *ht = Z_ARRVAL_P(array);
 	if (zend_hash_num_elements(ht) == 0) {
@@ -235,8 +267,8 @@ rendered quorlin_expand_array(const quorlin_expr *expr, const quorlin_var *var, 
 
 /* Renders a scalar after `lead` (0 for none): its string form, cut to the
  * prefix length, after the name under a named operator. */
-zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorlin_var *var, char lead,
-                                          zval *value, smart_str *out)
+template <class E, class V>
+zend_always_inline rendered expand_scalar(const E *expr, const V *var, char lead, zval *value, smart_str *out)
 {
 	quorlin_string_form sf;
 	if (!quorlin_string_form_get(value, &sf)) {
@@ -264,8 +296,8 @@ zend_always_inline rendered expand_scalar(const quorlin_expr *expr, const quorli
 
 /* Renders one variable whose table entry is `value` (null when absent),
  * preceded by `lead` when it is defined. An undefined one writes nothing. */
-rendered quorlin_expand_var(const quorlin_expr *expr, const quorlin_var *var, char lead, zval *value,
-                            smart_str *out)
+template <class E, class V>
+rendered quorlin_expand_var(const E *expr, const V *var, char lead, zval *value, smart_str *out)
 {
 	if (!value) {
 		return rendered::undefined;
@@ -297,6 +329,28 @@ quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variable
 		const char lead = any_defined ? expr->sep : expr->first;
 		zval *value = quorlin_lookup(variables, var->name, var->name_len);
 		switch (quorlin_expand_var(expr, var, lead, value, out)) {
+			case rendered::aborted:
+				return QUORLIN_ABORTED;
+			case rendered::undefined:
+				break;
+			case rendered::defined:
+				any_defined = true;
+				break;
+		}
+	}
+	return QUORLIN_OK;
+}
+
+quorlin_status quorlin_expand_form_expr(const quorlin_form_expr *expr, const quorlin_form_var *vars,
+                                        HashTable *variables, smart_str *out)
+{
+	bool any_defined = false;
+	const quorlin_form_var *var = vars + expr->var_start;
+	const quorlin_form_var *end = var + expr->var_count;
+
+	for (; var < end; var++) {
+		const char lead = any_defined ? expr->sep : expr->first;
+		switch (quorlin_expand_var(expr, var, lead, quorlin_form_lookup(variables, var), out)) {
 			case rendered::aborted:
 				return QUORLIN_ABORTED;
 			case rendered::undefined:

@@ -9,4 +9,12 @@
  * string conversion left an exception pending. */
 quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out);
 
+struct quorlin_form_expr;
+struct quorlin_form_var;
+
+/* The same for a well-formed expression of a compiled form, whose variable
+ * specifications are `vars`. */
+quorlin_status quorlin_expand_form_expr(const quorlin_form_expr *expr, const quorlin_form_var *vars,
+                                        HashTable *variables, smart_str *out);
+
 #endif

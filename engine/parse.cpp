@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Parser of expression bodies: operator, variable names and modifiers. */
 #include "parse.h"
+#include "op_rows.h"
 
 namespace {
 
@@ -37,16 +38,6 @@ struct body_classes {
 
 constexpr body_classes body_class;
 
-inline bool is_operator(unsigned char c)
-{
-	switch (c) {
-		case '+': case '#': case '.': case '/': case ';': case '?': case '&':
-			return true;
-		default:
-			return false;
-	}
-}
-
 inline bool ends_var(unsigned char c)
 {
 	return c == ',' || c == '}';
@@ -66,7 +57,7 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 	size_t i;
 	quorlin_expr *expr;
 
-	char op = is_operator(body[0]) ? (char)body[0] : 0;
+	char op = quorlin_op_row_of(body[0]) ? (char)body[0] : 0;
 	expr = quorlin_expr_create(storage, op);
 	i = op ? 1 : 0;
 

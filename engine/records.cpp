@@ -1,47 +1,13 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Creation and release of expression records and variable specifications. */
 #include "quorlin_engine.h"
-
-namespace {
-
-struct op_row {
-	char op, first, sep, ifemp;
-	int allow, named;
-};
-
-/* Row 0 is an expression without operator. */
-constexpr op_row op_rows[] = {
-	{0, 0, ',', 0, 0, 0},
-	{'+', 0, ',', 0, 1, 0},
-	{'#', '#', ',', 0, 1, 0},
-	{'.', '.', '.', 0, 0, 0},
-	{'/', '/', '/', 0, 0, 0},
-	{';', ';', ';', 0, 0, 1},
-	{'?', '?', '&', '=', 0, 1},
-	{'&', '&', '&', '=', 0, 1},
-};
-
-inline int row_of(char op)
-{
-	switch (op) {
-		case '+': return 1;
-		case '#': return 2;
-		case '.': return 3;
-		case '/': return 4;
-		case ';': return 5;
-		case '?': return 6;
-		case '&': return 7;
-		default: return 0;
-	}
-}
-
-} // namespace
+#include "op_rows.h"
 
 quorlin_expr *quorlin_expr_create(quorlin_expr *expr, char op)
 {
 	/* The slots are left as they are: quorlin_var_create clears each one
 	 * as it hands it out. */
-	const op_row &row = op_rows[row_of(op)];
+	const quorlin_op_row &row = quorlin_op_rows[quorlin_op_row_of((unsigned char)op)];
 	expr->op = row.op;
 	expr->first = row.first;
 	expr->sep = row.sep;

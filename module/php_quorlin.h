@@ -14,4 +14,14 @@ extern zend_module_entry quorlin_module_entry;
 /* Appends the report record of `expr` to the list `expressions`. */
 void quorlin_report_expr(const quorlin_expr *expr, zval *expressions);
 
+struct quorlin_form;
+/* Appends the report records of every expression of `form`, in order. */
+void quorlin_report_form(const quorlin_form *form, zval *expressions);
+
+/* The classes Quorlin\Template and Quorlin\TemplateError, registered at
+ * module start-up. */
+extern zend_class_entry *quorlin_template_ce;
+extern zend_class_entry *quorlin_template_error_ce;
+void quorlin_template_startup(zend_class_entry *template_ce, zend_class_entry *error_ce);
+
 #endif

@@ -8,6 +8,8 @@
 
 extern "C" {
 #include "ext/standard/info.h"
+#include "zend_exceptions.h"
+#include "zend_interfaces.h"
 }
 
 #include "quorlin_arginfo.h"
@@ -17,6 +19,8 @@ static PHP_MINIT_FUNCTION(quorlin)
 {
 	register_quorlin_symbols(module_number);
 	quorlin_encoder_startup();
+	quorlin_template_startup(register_class_Quorlin_Template(zend_ce_stringable),
+	                         register_class_Quorlin_TemplateError(zend_ce_value_error));
 	return SUCCESS;
 }
 

@@ -4,6 +4,8 @@
 // Generated from quorlin.stub.php by scripts/gen-stubs.php: edit that file.
 // Never include this file: the extension itself defines all of it.
 
+namespace {
+
 /**
  * State code: the template is well formed.
  *
@@ -89,3 +91,105 @@ const QUORLIN_ERROR_EXPRESSION = 3;
  *     propagates; nothing is returned.
  */
 function quorlin(string $template, array $variables, &$result = null): string {}
+
+}
+
+namespace Quorlin {
+    /**
+     * A template parsed once, to be expanded many times.
+     *
+     * Holds the template text and its parsed form; expand() gives byte for
+     * byte what quorlin() gives for the same template and variables. The
+     * constructor never throws on a malformed template: as quorlin() does,
+     * expansion copies malformed pieces through and state() says what was
+     * wrong; only expandOrFail() turns it into an error. The object is
+     * immutable; it compares (==), prints, exports and serializes as its
+     * text.
+     *
+     * Example: (new \Quorlin\Template('/search{?q,lang}'))->expand(['q' => 'a b'])
+     * returns '/search?q=a%20b'.
+     */
+    final class Template implements \Stringable
+    {
+        /** The template text as given. */
+        public readonly string $template;
+
+        /** Parses $template; never throws on a malformed one. */
+        public function __construct(string $template) {}
+
+        /**
+         * The expansion, byte for byte what quorlin($template, $variables)
+         * returns: the same lookup, value kinds, warnings and exceptions.
+         */
+        public function expand(array $variables = []): string {}
+
+        /**
+         * As expand(), but throws TemplateError when the template is
+         * malformed (whatever the variables) or when a well-formed
+         * expression names a variable that $variables lacks or holds as
+         * null (an empty array is a value and expands as expand() does).
+         *
+         * @throws TemplateError
+         */
+        public function expandOrFail(array $variables = []): string {}
+
+        /** The state code: one of the QUORLIN_ERROR_* constants, as in quorlin()'s report. */
+        public function state(): int {}
+
+        /**
+         * The expression records, exactly the 'expressions' list of
+         * quorlin()'s report.
+         *
+         * @return list<array{op: string, sep: string, ifemp: string, allow: bool, named: bool, error: bool, vars: list<array{name: string, length: int, explode: bool}>}>
+         */
+        public function expressions(): array {}
+
+        /**
+         * The distinct variable names of the well-formed expressions, in
+         * order of first appearance.
+         *
+         * @return list<string>
+         */
+        public function variables(): array {}
+
+        /** The template text. */
+        public function __toString(): string {}
+
+        /** @return array{template: string} */
+        public function __serialize(): array {}
+
+        /**
+         * Parses the template again from ['template' => string].
+         *
+         * @throws \UnexpectedValueException For any other shape.
+         * @throws \Error On an object that already holds a template.
+         */
+        public function __unserialize(array $data): void {}
+
+        /**
+         * For var_export(): ['template' => string] gives a new Template.
+         *
+         * @throws \UnexpectedValueException For any other shape.
+         */
+        public static function __set_state(array $properties): Template {}
+    }
+
+    /**
+     * Thrown by Template::expandOrFail(). The message gives the state and
+     * the byte offset of the first malformed piece, or the missing
+     * variables, all of them, in order.
+     */
+    class TemplateError extends \ValueError
+    {
+        /** The template's state code (QUORLIN_ERROR_NONE when only variables are missing). */
+        public readonly int $state;
+        /** Byte offset of the first malformed piece, or null. */
+        public readonly ?int $offset;
+        /**
+         * The missing variable names, in order of first appearance.
+         *
+         * @var list<string>
+         */
+        public readonly array $missing;
+    }
+}
