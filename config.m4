@@ -22,7 +22,7 @@ if test "$PHP_QUORLIN" != "no"; then
   "
   dnl Link-time optimisation lets the small record and encoder helpers of
   dnl one file inline into the hot loops of another.
-  QUORLIN_CXXFLAGS="-flto -std=c++20 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
+  QUORLIN_CXXFLAGS="-flto -std=c++20 -fvisibility=hidden -fno-exceptions -fno-rtti -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
 
   QUORLIN_SHARED_LIBADD="-flto"
   PHP_SUBST(QUORLIN_SHARED_LIBADD)

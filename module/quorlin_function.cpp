@@ -1,5 +1,5 @@
 /* The quorlin() function: arguments in, engine run, string and report out. */
-#include "php_quorlin.h"
+#include "quorlin_module.h"
 #include "out_buffer.h"
 
 extern "C" {

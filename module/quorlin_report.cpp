@@ -1,5 +1,5 @@
 /* Conversion of an expression record into its report array. */
-#include "php_quorlin.h"
+#include "quorlin_module.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ if [ "$m4_sources" != "$xml_sources" ]; then
 	exit 1
 fi
 
-module_version="$(sed -n 's/^#define PHP_QUORLIN_VERSION "\(.*\)"/\1/p' module/php_quorlin.h)"
+module_version="$(sed -n 's/^#define PHP_QUORLIN_VERSION "\(.*\)"/\1/p' php_quorlin.h)"
 xml_version="$(sed -n 's:^ *<release>\([^<]*\)</release>:\1:p' package.xml | head -n1)"
 if [ "$module_version" != "$xml_version" ]; then
 	echo "check-package: package.xml release $xml_version, module version $module_version" >&2
