@@ -27,6 +27,7 @@ chroot_mount() { # root
 	CHROOT_MOUNTED+=("$root")
 	mount -t proc proc "$root/proc"
 	mount --bind /dev "$root/dev"
+	mount --bind /dev/pts "$root/dev/pts"
 	mount --bind /sys "$root/sys"
 	cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
@@ -95,12 +96,15 @@ ensure_chroot() {
 	echo 'Acquire::Check-Valid-Until "false"; Acquire::Retries "3";' >"$root/etc/apt/apt.conf.d/90quorlin-matrix"
 	t0=$SECONDS
 	chroot_mount "$root"
-	if ! retry 3 in_chroot "$root" sh -c "apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends $* >/dev/null"; then
+	local log="$root/.quorlin-matrix-apt.log"
+	if ! retry 3 in_chroot "$root" sh -c "apt-get update -q && apt-get install -y -q --no-install-recommends $*" >"$log" 2>&1; then
+		tail -n 30 "$log" >&2
 		say "$name: installing $* in the chroot failed"
 		return 1
 	fi
 	chroot_umount_all "$root"
-	if ! in_chroot "$root" sh -c "$check" >&2; then
+	if ! in_chroot "$root" sh -c "$check" >"$log" 2>&1; then
+		cat "$log" >&2
 		say "$name: the new chroot fails its check: $check"
 		return 1
 	fi
