@@ -28,10 +28,12 @@ declare -A rows=(
 	[i386]="i386-8.2"
 	[arm64]="arm64-8.2"
 )
+[ ! -f scripts/differential.sh ] || rows[host]+=" host-8.2-differential"
 declare -A label=(
 	[host-8.2]="PHP 8.2 NTS, x86-64 (Debian 12)"
 	[host-8.2-jit]="PHP 8.2 NTS, opcache + tracing JIT"
 	[host-8.2-scalar]="PHP 8.2 NTS, scalar build (--disable-quorlin-simd)"
+	[host-8.2-differential]="PHP 8.2 NTS, scalar against vector encoder"
 	[zts-8.2]="PHP 8.2 ZTS debug, shared module (source-built)"
 	[zts-8.2-memcheck]="PHP 8.2 ZTS debug, valgrind memcheck"
 	[zts-8.2-static]="PHP 8.2 ZTS debug, compiled in statically"

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Matrix host: the machine's own PHP 8.2 (Debian 12, NTS, x86-64): the
-# suite, the opcache/JIT pass and the build without the vector encoder.
+# suite, the opcache/JIT pass, the build without the vector encoder and the
+# differential check of the two encoders.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 MATRIX_HOST=host
@@ -20,4 +21,11 @@ row host-8.2-jit env PHP_CONFIG="$config" QUORLIN_JOBS="$jobs" bash "$work/nts/s
 copy_checkout "$work/scalar"
 row host-8.2-scalar env PHP_CONFIG="$config" QUORLIN_JOBS="$jobs" QUORLIN_CONFIGURE_FLAGS=--disable-quorlin-simd \
 	bash "$work/scalar/scripts/test.sh" || status=1
+# The vector encoder's own check: scalar and vector builds compared on
+# generated inputs (in trees that have it).
+if [ -f "$work/nts/scripts/differential.sh" ]; then
+	row host-8.2-differential env PHP_CONFIG="$config" QUORLIN_JOBS="$jobs" bash "$work/nts/scripts/differential.sh" || status=1
+else
+	say "no scripts/differential.sh in this tree: no differential row"
+fi
 exit "$status"
