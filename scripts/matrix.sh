@@ -10,8 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/matrix/lib.sh
 
-# Longest first, so that the slowest host starts at once.
+# Started longest first, so that the slowest host starts at once; shown
+# in the order of the table below.
 all_hosts=(arm64 zts sid trixie i386 host)
+shown_hosts=(host zts trixie sid i386 arm64)
 declare -A command=(
 	[host]="scripts/matrix/host-local.sh"
 	[zts]="scripts/matrix/host-zts.sh"
@@ -45,7 +47,15 @@ declare -A label=(
 	[arm64-8.2]="PHP 8.2 NTS, ARM64 under qemu (Debian 12 arm64)"
 )
 
-hosts=("${@:-${all_hosts[@]}}")
+if [ $# -gt 0 ]; then
+	hosts=("$@")
+else
+	hosts=("${all_hosts[@]}")
+fi
+shown=()
+for h in "${shown_hosts[@]}"; do
+	[[ " ${hosts[*]} " == *" $h "* ]] && shown+=("$h")
+done
 for h in "${hosts[@]}"; do
 	[ -n "${command[$h]:-}" ] || fail "unknown host '$h'; hosts: ${all_hosts[*]}"
 done
@@ -110,7 +120,7 @@ done
 echo
 echo "| host | result | time | tests |"
 echo "|---|---|---|---|"
-for h in "${hosts[@]}"; do
+for h in "${shown[@]}"; do
 	for r in ${rows[$h]}; do
 		if [ -f "$MATRIX_RUN/results/$r" ]; then
 			IFS=$'\t' read -r _ result secs summary <"$MATRIX_RUN/results/$r"
@@ -122,7 +132,7 @@ for h in "${hosts[@]}"; do
 	done
 done
 echo
-for h in "${hosts[@]}"; do
+for h in "${shown[@]}"; do
 	read -r status secs <"$MATRIX_RUN/host-$h.done" || secs=0
 	printf 'host %-7s %5s s (set-up included)\n' "$h" "$secs"
 done
