@@ -22,6 +22,11 @@ for v in "$@"; do
 	check="$check && php-config$ver --version && php$ver -n -v"
 done
 
+# One matrix at a time in a chroot: the mounts of one would go away under
+# the tests of another.
+mkdir -p "$MATRIX_CACHE/chroots"
+exec 8>"$MATRIX_CACHE/chroots/$name.use.lock"
+flock 8
 step setup ensure_chroot "$name" "$suite" "$arch" "$check" "${pkgs[@]}" \
 	|| fail "host $name: the $suite $arch chroot with ${pkgs[*]} could not be set up (see above)"
 root="$CHROOT_ROOT"
