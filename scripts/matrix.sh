@@ -81,7 +81,7 @@ mkdir -p "$MATRIX_CACHE/runs"
 MATRIX_RUN="$(mktemp -d "$MATRIX_CACHE/runs/run.XXXXXX")"
 export MATRIX_RUN
 trap 'rm -rf --one-file-system "$MATRIX_RUN"' EXIT
-say "$(nproc) cores, $parallel hosts at once, make -j$(matrix_jobs); cache $MATRIX_CACHE; hosts: ${hosts[*]}"
+say "$(nproc) cores, hosts at once: $parallel, make -j$(matrix_jobs); cache $MATRIX_CACHE; hosts: ${hosts[*]}"
 
 t_all=$SECONDS
 run_host() {
@@ -136,5 +136,5 @@ for h in "${shown[@]}"; do
 	read -r status secs <"$MATRIX_RUN/host-$h.done" || secs=0
 	printf 'host %-7s %5s s (set-up included)\n' "$h" "$secs"
 done
-echo "matrix: $((SECONDS - t_all)) s on $(nproc) cores, $parallel hosts at once; $([ "$failed" -eq 0 ] && echo "every row passed" || echo "FAILED")"
+echo "matrix: $((SECONDS - t_all)) s on $(nproc) cores, hosts at once: $parallel; $([ "$failed" -eq 0 ] && echo "every row passed" || echo "FAILED")"
 exit "$failed"
