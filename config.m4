@@ -55,7 +55,7 @@ if test "$PHP_QUORLIN" != "no"; then
     AC_LANG_POP([C++])
   fi
 
-  QUORLIN_CXXFLAGS="$QUORLIN_LTO $QUORLIN_STDCXX -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
+  QUORLIN_CXXFLAGS="$QUORLIN_LTO $QUORLIN_STDCXX -fvisibility=hidden -fno-exceptions -fno-rtti -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -Wall -Wextra -Wno-unused-parameter -I@ext_srcdir@/engine -I@ext_srcdir@/module -I@ext_srcdir@"
 
   QUORLIN_SHARED_LIBADD="$QUORLIN_LTO"
   if test "$PHP_QUORLIN_SIMD" = "no"; then

@@ -8,7 +8,7 @@ extern "C" {
 #include "sapi/embed/php_embed.h"
 #include "ext/standard/php_var.h"
 }
-#include "php_quorlin.h"
+#include "quorlin_module.h"
 #include "checks.h"
 #include "decode.h"
 #include "memory_bound.h"

@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* The quorlin() function: arguments in, engine run, string and report out. */
-#include "php_quorlin.h"
+#include "quorlin_module.h"
 #include "out_buffer.h"
 
 extern "C" {

@@ -4,7 +4,7 @@
 #include "config.h"
 #endif
 
-#include "php_quorlin.h"
+#include "quorlin_module.h"
 
 extern "C" {
 #include "ext/standard/info.h"
@@ -15,8 +15,30 @@ extern "C" {
 #include "quorlin_arginfo.h"
 #include "encode_dispatch.h"
 
+/* A shared module of a thread-safe PHP keeps its own per-thread copy of the
+ * engine's context pointer (ZEND_ENABLE_STATIC_TSRMLS_CACHE): it is set
+ * before the first engine call of each thread, at start-up and for every
+ * request, as in PHP's bundled extensions. */
+#if defined(ZTS) && defined(COMPILE_DL_QUORLIN)
+extern "C" {
+ZEND_TSRMLS_CACHE_DEFINE()
+}
+
+static PHP_RINIT_FUNCTION(quorlin)
+{
+	ZEND_TSRMLS_CACHE_UPDATE();
+	return SUCCESS;
+}
+#define QUORLIN_RINIT PHP_RINIT(quorlin)
+#else
+#define QUORLIN_RINIT nullptr
+#endif
+
 static PHP_MINIT_FUNCTION(quorlin)
 {
+#if defined(ZTS) && defined(COMPILE_DL_QUORLIN)
+	ZEND_TSRMLS_CACHE_UPDATE();
+#endif
 	register_quorlin_symbols(module_number);
 	quorlin_encoder_startup();
 	quorlin_template_startup(register_class_Quorlin_Template(zend_ce_stringable),
@@ -42,7 +64,7 @@ zend_module_entry quorlin_module_entry = {
 	ext_functions,
 	PHP_MINIT(quorlin),
 	nullptr, /* module shut-down */
-	nullptr, /* request start-up */
+	QUORLIN_RINIT, /* request start-up */
 	nullptr, /* request shut-down */
 	PHP_MINFO(quorlin),
 	PHP_QUORLIN_VERSION,

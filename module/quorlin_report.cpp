@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Conversion of expression records into report arrays: those of one call's
  * parse and those of a compiled form, in the same layout. */
-#include "php_quorlin.h"
+#include "quorlin_module.h"
 #include "template_form.h"
 
 namespace {

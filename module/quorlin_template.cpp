@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* The class Quorlin\Template: a template compiled once and held by the
  * object, and Quorlin\TemplateError, which expandOrFail() throws. */
-#include "php_quorlin.h"
+#include "quorlin_module.h"
 #include "out_buffer.h"
 #include "template_form.h"
 

@@ -14,5 +14,5 @@ bash scripts/build.sh
 export VALGRIND_OPTS="--leak-check=full --show-leak-kinds=definite,indirect \
 --errors-for-leak-kinds=definite,indirect --num-callers=30 \
 --suppressions=$(pwd)/scripts/memcheck.supp"
-exec bash scripts/phpt-run.sh "$(pwd)/modules/quorlin.so" -m -j"$(nproc)" \
+exec bash scripts/phpt-run.sh "$(pwd)/modules/quorlin.so" -m -j"${QUORLIN_JOBS:-$(nproc)}" \
 	-d pcre.jit=0 -d auto_append_file="$(pwd)/scripts/collect_cycles.php" -- "$@"

@@ -11,7 +11,7 @@ chdir(dirname(__DIR__));
 
 // Which tracked files ship, and with which PEAR role. First match wins.
 const RULES = [
-    '#^(config\.m4|config\.w32|[^/]+\.stub\.php|[^/]+_arginfo\.h)$#' => 'src',
+    '#^(config\.m4|config\.w32|[^/]+\.stub\.php|[^/]+_arginfo\.h|php_quorlin\.h)$#' => 'src',
     '#^(engine|module)/#' => 'src',
     '#^tests/#' => 'test',
     '#^examples/#' => 'doc',

@@ -5,23 +5,29 @@
 # tests. Every *.mem / *.out of a failing test is printed, so that a
 # valgrind or sanitizer report reaches the log.
 # Usage: phpt-run.sh MODULE.so [run-tests options...] -- [tests or dirs...]
-# PHPT_PHP may name a wrapper used as the php binary of the tests.
+# MODULE.so "-" runs a php that has the extension compiled in.
+# The php is the one PHP_CONFIG (or php-config on PATH) names; PHPT_PHP may
+# name a wrapper used as the php binary of the tests.
 set -euo pipefail
+trap 'echo "phpt-run: \"$BASH_COMMAND\" failed (exit $?)" >&2' ERR
+. "$(dirname "$0")/php-env.sh"
+php_env
 module="$1"; shift
 opts=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done
 [ "${1:-}" = "--" ] && shift
 targets=("${@:-tests}")
 
-php_bin="${PHPT_PHP:-$(command -v php)}"
-run_tests="$(php-config --prefix)/lib/php/$(php-config --phpapi)/build/run-tests.php"
-[ -f "$run_tests" ] || run_tests="$(find /usr/lib/php -name run-tests.php | head -n1)"
+php_bin="${PHPT_PHP:-$PHP_BIN}"
+run_tests="$(php_build_file run-tests.php)"
+load=()
+[ "$module" = "-" ] || load=(-d "extension=$module")
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 set +e
-NO_INTERACTION=1 TEST_PHP_EXECUTABLE="$php_bin" "$(command -v php)" -n "$run_tests" -n \
-	-d "extension=$module" -q --no-color --show-diff "${opts[@]}" "${targets[@]}" >"$log" 2>&1
+NO_INTERACTION=1 TEST_PHP_EXECUTABLE="$php_bin" "$PHP_BIN" -n "$run_tests" -n \
+	"${load[@]}" -q --no-color --show-diff "${opts[@]}" "${targets[@]}" >"$log" 2>&1
 set -e
 cat "$log"
 
@@ -39,4 +45,8 @@ if [ "$failed" -gt 0 ]; then
 	done
 fi
 echo "$passed passed, $failed failed"
-[ "$passed" -gt 0 ] && [ "$failed" -eq 0 ]
+if [ "$passed" -eq 0 ]; then
+	echo "phpt-run: no test passed; run-tests.php's output is above" >&2
+	exit 1
+fi
+[ "$failed" -eq 0 ] || exit 1

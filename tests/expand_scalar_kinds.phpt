@@ -27,8 +27,11 @@ $cases = [
     '{o}', '{+o}', '{?o}', '{o:1}',
     '{l}', '{+l}', '{?l*}', '{m*}', '{?m*}', '{m}',
 ];
+// The integer limits differ between 32- and 64-bit PHP; their exact text is
+// shown by name so that the expectation holds on both.
+$limits = [(string)PHP_INT_MAX => 'PHP_INT_MAX'];
 foreach ($cases as $t) {
-    printf("%-9s [%s]\n", $t, quorlin($t, $vars));
+    printf("%-9s [%s]\n", $t, strtr(quorlin($t, $vars), $limits));
 }
 ini_set('precision', '5');
 printf("%-9s [%s]\n", 'precision 5', quorlin('{third},{fl}', $vars));
@@ -39,7 +42,7 @@ printf("%-9s [%s]\n", 'precision 5', quorlin('{third},{fl}', $vars));
 {neg}     [-7]
 {zero}    [0]
 {;zero}   [;zero=0]
-{intmax}  [9223372036854775807]
+{intmax}  [PHP_INT_MAX]
 {i*}      [42]
 {;i*}     [;i=42]
 {i:1}     [4]

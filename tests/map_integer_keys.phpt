@@ -22,8 +22,11 @@ $cases = [
     '{big*}',
     '{numstr*}',
 ];
+// The integer limits differ between 32- and 64-bit PHP; their exact text is
+// shown by name so that the expectation holds on both.
+$limits = [(string)PHP_INT_MAX => 'PHP_INT_MAX', (string)PHP_INT_MIN => 'PHP_INT_MIN'];
 foreach ($cases as $t) {
-    printf("%-10s [%s]\n", $t, quorlin($t, $vars));
+    printf("%-10s [%s]\n", $t, strtr(quorlin($t, $vars), $limits));
 }
 ?>
 --EXPECT--
@@ -40,5 +43,5 @@ foreach ($cases as $t) {
 {emp}      [7,k,v]
 {?emp*}    [?7=&k=v]
 {;emp*}    [;7;k=v]
-{big*}     [9223372036854775807=max,-9223372036854775808=min,k=v]
+{big*}     [PHP_INT_MAX=max,PHP_INT_MIN=min,k=v]
 {numstr*}  [10=a,b=c]

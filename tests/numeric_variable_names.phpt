@@ -6,6 +6,11 @@ SPDX-License-Identifier: BSD-3-Clause
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
+// The largest integer key and the digit string just past it, in the text of
+// this PHP's integer size (both limits end in 7).
+$max = (string)PHP_INT_MAX;
+$over = substr($max, 0, -1) . '8';
+$names = [$max => 'PHP_INT_MAX', $over => 'PHP_INT_MAX+1'];
 $cases = [
     ['{0}', ['z']],
     ['{1}', ['1' => 'x']],
@@ -15,8 +20,8 @@ $cases = [
     ['{00}', [0 => 'a', '00' => 'b']],
     ['{0}', [0 => 'a', '00' => 'b']],
     ['{1.5}', ['1.5' => 'f', 1 => 'x']],
-    ['{9223372036854775807}', [PHP_INT_MAX => 'max']],
-    ['{9223372036854775808}', ['9223372036854775808' => 'big']],
+    ["{{$max}}", [PHP_INT_MAX => 'max']],
+    ["{{$over}}", [$over => 'big']],
     ['{?0}', ['z']],
     ['{1:2}', [1 => 'xyz']],
     ['{1*}', [1 => ['a', 'b']]],
@@ -27,7 +32,7 @@ $cases = [
 ];
 foreach ($cases as [$t, $vars]) {
     $out = quorlin($t, $vars, $r);
-    printf("%-24s [%s] state %d\n", $t, $out, $r['state']);
+    printf("%-24s [%s] state %d\n", strtr($t, $names), $out, $r['state']);
 }
 ?>
 --EXPECT--
@@ -39,8 +44,8 @@ foreach ($cases as [$t, $vars]) {
 {00}                     [b] state 0
 {0}                      [a] state 0
 {1.5}                    [f] state 0
-{9223372036854775807}    [max] state 0
-{9223372036854775808}    [big] state 0
+{PHP_INT_MAX}            [max] state 0
+{PHP_INT_MAX+1}          [big] state 0
 {?0}                     [?0=z] state 0
 {1:2}                    [xy] state 0
 {1*}                     [a,b] state 0

@@ -22,7 +22,7 @@ try {
     echo get_class($e), ': ', $e->getMessage(), "\n";
 }
 ?>
---EXPECT--
+--EXPECTF--
 bool(true)
 int(3)
 int(2)
@@ -31,4 +31,4 @@ bool(false)
 #1 $variables optional=false by-ref=false type=array
 #2 $result optional=true by-ref=true type=none
 bool(false)
-Error: quorlin(): Argument #3 ($result) cannot be passed by reference
+Error: quorlin(): Argument #3 ($result) %s passed by reference

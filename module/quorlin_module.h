@@ -1,15 +1,10 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Declarations shared by the module's entry, function handler and report. */
-#ifndef PHP_QUORLIN_H
-#define PHP_QUORLIN_H
+#ifndef QUORLIN_MODULE_H
+#define QUORLIN_MODULE_H
 
 #include "quorlin_engine.h"
-
-#define PHP_QUORLIN_VERSION "1.0.0"
-
-extern "C" {
-extern zend_module_entry quorlin_module_entry;
-}
+#include "php_quorlin.h"
 
 /* Appends the report record of `expr` to the list `expressions`. */
 void quorlin_report_expr(const quorlin_expr *expr, zval *expressions);
