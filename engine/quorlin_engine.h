@@ -32,7 +32,6 @@ struct quorlin_var {
 	int length;         /* prefix length 1..9999, 0 for none */
 	int explode;
 	int escaped;        /* the name holds a percent triplet */
-	int spilled;        /* allocated beyond the record's own slots */
 };
 
 struct quorlin_var_list {
@@ -45,6 +44,15 @@ struct quorlin_var_list {
  * more, so parsing one allocates nothing. */
 constexpr size_t QUORLIN_VAR_SLOTS = 8;
 
+/* Specifications beyond the slots, in blocks that double up to ten pages:
+ * about 40 bytes a specification however many there are, and one
+ * allocation per block rather than per specification. */
+struct quorlin_var_block {
+	quorlin_var_block *prev;
+	size_t size; /* specifications it holds */
+	quorlin_var vars[1];
+};
+
 struct quorlin_expr {
 	char op;     /* operator character, 0 for none */
 	char first;  /* written before the first defined variable, 0 for none */
@@ -55,6 +63,8 @@ struct quorlin_expr {
 	int error;   /* the expression is malformed */
 	quorlin_var_list vars;
 	size_t created; /* specifications handed out; beyond the slots they spill */
+	quorlin_var_block *block; /* the newest block of spilled ones, or null */
+	size_t block_used;
 	quorlin_var slots[QUORLIN_VAR_SLOTS];
 };
 
@@ -62,8 +72,11 @@ struct quorlin_expr {
 quorlin_expr *quorlin_expr_create(quorlin_expr *storage, char op);
 /* Releases the specifications that did not fit in the record's slots. */
 void quorlin_expr_free(quorlin_expr *expr);
-/* A zero-filled specification: the record's next slot, or request memory. */
+/* A zero-filled specification: the record's next slot, or the next one of
+ * its blocks. */
 quorlin_var *quorlin_var_create(quorlin_expr *expr);
+/* Gives back a specification: nothing to do, its memory goes with the
+ * record's. */
 void quorlin_var_free(quorlin_var *var);
 quorlin_var_list quorlin_var_list_create();
 void quorlin_var_list_free(quorlin_var_list *list);

@@ -17,37 +17,55 @@ quorlin_expr *quorlin_expr_create(quorlin_expr *expr, char op)
 	expr->error = 0;
 	expr->vars = quorlin_var_list_create();
 	expr->created = 0;
+	expr->block = nullptr;
+	expr->block_used = 0;
 	return expr;
 }
 
 void quorlin_expr_free(quorlin_expr *expr)
 {
-	/* Specifications in the slots need no release: walk the list only when
-	 * some spilled. */
-	if (expr->created > QUORLIN_VAR_SLOTS) {
-		quorlin_var_list_free(&expr->vars);
+	quorlin_var_block *block = expr->block;
+	while (block) {
+		quorlin_var_block *prev = block->prev;
+		efree(block);
+		block = prev;
 	}
+	expr->block = nullptr;
+	quorlin_var_list_free(&expr->vars);
 }
+
+/* The largest block fills ten pages, with room left for the allocator's
+ * own bookkeeping in debug builds: a block one byte past a page boundary
+ * would take a whole page more. */
+constexpr size_t block_max =
+	(10 * 4096 - 64 - offsetof(quorlin_var_block, vars)) / sizeof(quorlin_var);
 
 quorlin_var *quorlin_var_create(quorlin_expr *expr)
 {
 	quorlin_var *var;
 	if (expr->created < QUORLIN_VAR_SLOTS) {
-		var = &expr->slots[expr->created++];
-		memset(var, 0, sizeof(*var));
+		var = &expr->slots[expr->created];
 	} else {
-		expr->created++;
-		var = (quorlin_var *)ecalloc(1, sizeof(quorlin_var));
-		var->spilled = 1;
+		quorlin_var_block *block = expr->block;
+		if (!block || expr->block_used == block->size) {
+			size_t size = block ? MIN(2 * block->size, block_max) : 16;
+			quorlin_var_block *fresh = (quorlin_var_block *)emalloc(
+				offsetof(quorlin_var_block, vars) + size * sizeof(quorlin_var));
+			fresh->prev = block;
+			fresh->size = size;
+			expr->block = block = fresh;
+			expr->block_used = 0;
+		}
+		var = &block->vars[expr->block_used++];
 	}
+	expr->created++;
+	memset(var, 0, sizeof(*var));
 	return var;
 }
 
 void quorlin_var_free(quorlin_var *var)
 {
-	if (var->spilled) {
-		efree(var);
-	}
+	(void)var;
 }
 
 quorlin_var_list quorlin_var_list_create()
@@ -57,12 +75,6 @@ quorlin_var_list quorlin_var_list_create()
 
 void quorlin_var_list_free(quorlin_var_list *list)
 {
-	quorlin_var *var = list->first;
-	while (var) {
-		quorlin_var *next = var->next;
-		quorlin_var_free(var);
-		var = next;
-	}
 	*list = quorlin_var_list_create();
 }
 

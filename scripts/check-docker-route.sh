@@ -58,7 +58,15 @@ fi
 # The tracked files only, through a temporary copy: the checkout's own
 # build (Makefile, modules/) stays where it is and does not come along.
 mkdir "$work/copy"
-git -C "$repo" ls-files -z | (cd "$repo" && xargs -0 cp --parents -t "$work/copy")
+if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+	git -C "$repo" ls-files -z | (cd "$repo" && xargs -0 cp --parents -t "$work/copy")
+else
+	# A copy of a checkout without its .git (the version matrix makes
+	# those): taken whole, so it must not have been built.
+	[ ! -e "$repo/Makefile" ] || {
+		echo "check-docker-route: $repo is not a git checkout and has been built; use a clean copy" >&2; exit 1; }
+	cp -a "$repo/." "$work/copy"
+fi
 [ -e "$ext" ] && mv "$ext" "$work/ext-before"
 cp -a "$work/copy" "$ext"
 

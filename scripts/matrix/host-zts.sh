@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Matrix host: PHP 8.2 built from source, thread-safe with debugging on.
-# The suite runs against the module built by phpize, under valgrind, and
-# against a php with the extension compiled in from ext/quorlin. A debug
+# The suite runs against the module built by phpize, under valgrind, after
+# the Docker images' install route, and against a php with the extension
+# compiled in from ext/quorlin. A debug
 # PHP reports leaks of request memory itself, which fails the test.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -16,6 +17,10 @@ copy_checkout "$work/shared"
 status=0
 row zts-8.2 env PHP_CONFIG="$PHP_CONFIG" QUORLIN_JOBS="$jobs" bash "$work/shared/scripts/test.sh" || status=1
 row zts-8.2-memcheck env PHP_CONFIG="$PHP_CONFIG" QUORLIN_JOBS="$jobs" bash "$work/shared/scripts/memcheck.sh" || status=1
+# The official Docker images' install route: the checkout in ext/quorlin of
+# the source tree, phpize, configure, make install, a conf.d ini.
+copy_checkout "$work/docker"
+row zts-8.2-docker-route env PHP_SRC="$PHP_SRC" PHP_CONFIG="$PHP_CONFIG" bash "$work/docker/scripts/check-docker-route.sh" || status=1
 
 # The same tree with quorlin compiled in. A copy of the built tree is kept,
 # so that after the first time only what the extension touches is rebuilt.

@@ -14,8 +14,10 @@ MATRIX_HOST="${MATRIX_HOST:-php-src}"
 base="$MATRIX_CACHE/php-src/8.2-zts-debug"
 src="$base/src"
 prefix="$base/prefix"
+# A conf.d folder as the official Docker images have, for the install
+# route that enables extensions there.
 PHP_SRC_FLAGS=(--enable-zts --enable-debug --disable-all --without-sqlite3 --without-pdo-sqlite
-	--without-libxml --disable-cgi --disable-phpdbg)
+	--without-libxml --disable-cgi --disable-phpdbg --with-config-file-scan-dir="$prefix/etc/conf.d")
 jobs="$(matrix_jobs)"
 
 built() {
