@@ -17,10 +17,16 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/records.cpp
     engine/string_form.cpp
     engine/template_form.cpp
+    engine/match/automaton.cpp
+    engine/match/decode.cpp
+    engine/match/matcher.cpp
+    engine/match/normalize.cpp
+    engine/match/simulate.cpp
     module/quorlin_function.cpp
     module/quorlin_module.cpp
     module/quorlin_report.cpp
     module/quorlin_template.cpp
+    module/quorlin_template_match.cpp
   "
   dnl Link-time optimisation lets the small record and encoder helpers of
   dnl one file inline into the hot loops of another.
@@ -30,5 +36,6 @@ if test "$PHP_QUORLIN" != "no"; then
   PHP_SUBST(QUORLIN_SHARED_LIBADD)
   PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)
   PHP_ADD_BUILD_DIR($ext_builddir/engine)
+  PHP_ADD_BUILD_DIR($ext_builddir/engine/match)
   PHP_ADD_BUILD_DIR($ext_builddir/module)
 fi

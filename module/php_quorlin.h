@@ -23,4 +23,9 @@ extern zend_class_entry *quorlin_template_ce;
 extern zend_class_entry *quorlin_template_error_ce;
 void quorlin_template_startup(zend_class_entry *template_ce, zend_class_entry *error_ce);
 
+struct qm_matcher;
+/* The form of a Template object and the slot of its matcher (null until
+ * the first match()); null with an Error thrown for an empty object. */
+quorlin_form *quorlin_template_form(zval *this_, qm_matcher ***matcher);
+
 #endif

@@ -1,0 +1,279 @@
+/* Construction of the matching automaton from a template's pieces. Each
+ * expression becomes: an entry that may skip it (no variable defined) or
+ * read its first character, a choice of the variable that takes the first
+ * piece of text, one sub-automaton per variable (the language of its
+ * rendering cut at the separator), and an exit. A separator read where a
+ * piece may end continues the same variable (when its rendering can hold
+ * the separator) or passes to a later one. */
+#include "automaton.h"
+#include "uri_chars.h"
+
+namespace {
+
+struct builder {
+	qm_automaton *a;
+
+	uint32_t add_node(qm_node_kind kind, uint32_t size)
+	{
+		qm_node n;
+		memset(&n, 0, sizeof(n));
+		n.kind = kind;
+		n.base = a->states;
+		n.eq = n.sep_same = n.sep_next = QM_NONE;
+		uint32_t index = (uint32_t)a->nodes.len;
+		a->nodes.push(n);
+		if (a->states > UINT32_MAX - size - 1) {
+			zend_error_noreturn(E_ERROR, "Template too large to match");
+		}
+		for (uint32_t i = 0; i < size; i++) {
+			a->node_of.push(index);
+			a->eps.push(kind == QM_CTRL);
+		}
+		a->states += size;
+		return index;
+	}
+
+	uint32_t add_bytes(const char *p, size_t n)
+	{
+		uint32_t off = (uint32_t)a->bytes.len;
+		a->bytes.reserve(a->bytes.len + n);
+		memcpy(a->bytes.p + a->bytes.len, p, n);
+		a->bytes.len += n;
+		return off;
+	}
+
+	/* Fixed text; nothing for empty text. Returns the node or QM_NONE. */
+	uint32_t add_lit(const char *p, size_t n)
+	{
+		if (n == 0) {
+			return QM_NONE;
+		}
+		if (n > UINT32_MAX / 2) {
+			zend_error_noreturn(E_ERROR, "Template too large to match");
+		}
+		uint32_t off = add_bytes(p, n);
+		uint32_t node = add_node(QM_LIT, (uint32_t)n);
+		a->nodes[node].lit_off = off;
+		a->nodes[node].lit_len = (uint32_t)n;
+		return node;
+	}
+
+	/* Bitmap of the bytes taken raw: the value set, plus ',' when `comma`,
+	 * less the separator (pieces are cut at it). */
+	uint32_t add_raw(bool pct_set_allow, bool values, bool comma, char sep)
+	{
+		uint64_t w[4] = {0, 0, 0, 0};
+		if (values) {
+			for (int b = 0; b < 128; b++) {
+				if (qm_passes((unsigned char)b, pct_set_allow)) {
+					w[b >> 6] |= uint64_t(1) << (b & 63);
+				}
+			}
+			if (comma) {
+				w[',' >> 6] |= uint64_t(1) << (',' & 63);
+			}
+			unsigned char s = (unsigned char)sep;
+			w[s >> 6] &= ~(uint64_t(1) << (s & 63));
+		}
+		uint32_t sets = (uint32_t)(a->raw_sets.len / 4);
+		for (uint32_t i = 0; i < sets; i++) {
+			if (!memcmp(&a->raw_sets[4 * i], w, sizeof(w))) {
+				return i;
+			}
+		}
+		for (int i = 0; i < 4; i++) {
+			a->raw_sets.push(w[i]);
+		}
+		return sets;
+	}
+
+	uint32_t add_run(const qm_expr_info &e, bool values, bool comma, bool accept0, bool accept1)
+	{
+		uint32_t node = add_node(QM_RUN, QM_RUN_STATES);
+		qm_node &n = a->nodes[node];
+		n.allow = e.allow;
+		n.pct = values;
+		n.accept0 = accept0;
+		n.accept1 = accept1;
+		n.sep = e.sep;
+		n.raw = add_raw(e.allow, values, comma, e.sep);
+		uint32_t base = n.base;
+		a->eps[base + QM_READY0] = accept0;
+		a->eps[base + QM_READY1] = accept1;
+		return node;
+	}
+};
+
+/* The name as expansion writes it: encoded with U, so only the "%" of a
+ * triplet changes. */
+void encoded_name(qm_vec<char> *out, const char *name, size_t len)
+{
+	for (size_t i = 0; i < len; i++) {
+		if (name[i] == '%') {
+			out->push('%');
+			out->push('2');
+			out->push('5');
+		} else {
+			out->push(name[i]);
+		}
+	}
+}
+
+/* Variable phases: the nodes that read one variable's piece, the node of
+ * the phase after which the separator may follow, and where it starts. */
+struct var_layout {
+	uint32_t start;             /* first state */
+	uint32_t phases[3];         /* RUN nodes that may end a piece */
+	int phase_count;
+	bool multi;                 /* one variable may take several pieces */
+};
+
+} // namespace
+
+void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
+{
+	builder b{a};
+	/* Capture slots: start and end of every expression, then the start of
+	 * every variable's text. */
+	uint32_t expr_count = 0;
+	for (size_t pi = 0; pi < count; pi++) {
+		expr_count += pieces[pi].is_expr;
+	}
+	const uint32_t var_slot0 = 2 * expr_count;
+	for (size_t pi = 0; pi < count; pi++) {
+		const qm_piece &pc = pieces[pi];
+		if (!pc.is_expr) {
+			b.add_lit(pc.text, pc.text_len);
+			continue;
+		}
+		qm_expr_info e;
+		e.first = pc.first;
+		e.sep = pc.sep;
+		e.ifemp = pc.ifemp;
+		e.allow = pc.allow;
+		e.named = pc.named;
+		e.var_begin = (uint32_t)a->vars.len;
+		e.var_end = (uint32_t)(a->vars.len + pc.var_count);
+		uint32_t ei = (uint32_t)a->exprs.len;
+		a->exprs.push(e);
+
+		uint32_t entry = b.add_node(QM_CTRL, 1);
+		if (e.first) {
+			b.add_lit(&e.first, 1);
+		}
+		uint32_t choose = b.add_node(QM_CTRL, 1);
+
+		qm_vec<var_layout> layout;
+		qm_vec<uint32_t> nextvar; /* CTRL node after each variable's separator */
+		for (size_t vi = 0; vi < pc.var_count; vi++) {
+			const qm_var_spec &v = pc.vars[vi];
+			qm_var_info info;
+			info.name_off = b.add_bytes(v.name, v.name_len);
+			info.name_len = (uint32_t)v.name_len;
+			qm_vec<char> enc;
+			encoded_name(&enc, v.name, v.name_len);
+			info.enc_off = b.add_bytes(enc.p, enc.len);
+			info.enc_len = (uint32_t)enc.len;
+			info.length = v.length;
+			info.explode = v.explode;
+			info.expr = ei;
+			a->vars.push(info);
+
+			var_layout l;
+			l.start = a->states;
+			l.phase_count = 0;
+			if (!e.named && !v.explode) {
+				/* Text of a string, or a list (map) joined by ",". */
+				uint32_t run = b.add_run(e, true, true, true, true);
+				l.phases[l.phase_count++] = run;
+				l.multi = e.sep == ',' || qm_passes((unsigned char)e.sep, e.allow);
+			} else if (!e.named) {
+				if (e.allow) {
+					/* Lists: every raw "=" is a value character. */
+					uint32_t run = b.add_run(e, true, false, true, true);
+					l.phases[l.phase_count++] = run;
+				} else {
+					/* key, or key=value with a value of at least one character */
+					uint32_t key = b.add_run(e, true, false, true, true);
+					uint32_t val = b.add_run(e, true, false, false, true);
+					a->nodes[key].eq = a->nodes[val].base;
+					l.phases[l.phase_count++] = key;
+					l.phases[l.phase_count++] = val;
+				}
+				l.multi = true;
+			} else if (!v.explode) {
+				/* name, then "=" and a value (",", when a list), or ifemp */
+				b.add_lit(enc.p, enc.len);
+				uint32_t bare = b.add_run(e, false, false, e.ifemp == 0, false);
+				uint32_t val = b.add_run(e, true, true, e.ifemp != 0, true);
+				a->nodes[bare].eq = a->nodes[val].base;
+				l.phases[l.phase_count++] = bare;
+				l.phases[l.phase_count++] = val;
+				l.multi = false;
+			} else {
+				/* key (the name for a list), then "=" and a value, or ifemp */
+				uint32_t key = b.add_run(e, true, false, e.ifemp == 0, e.ifemp == 0);
+				uint32_t val = b.add_run(e, true, false, e.ifemp != 0, true);
+				a->nodes[key].eq = a->nodes[val].base;
+				l.phases[l.phase_count++] = key;
+				l.phases[l.phase_count++] = val;
+				l.multi = true;
+			}
+			enc.release();
+			layout.push(l);
+			nextvar.push(vi + 1 < pc.var_count ? b.add_node(QM_CTRL, 1) : QM_NONE);
+		}
+		uint32_t exit = b.add_node(QM_CTRL, 1);
+		uint32_t after = a->states; /* whatever follows the expression */
+
+		/* Edges, in state order of their sources. */
+		a->nodes[entry].edge_off = (uint32_t)a->edges.len;
+		a->edges.push(qm_edge{a->nodes[exit].base, (int32_t)qm_slot_start(ei)});
+		a->edges.push(qm_edge{a->nodes[entry].base + 1, (int32_t)qm_slot_start(ei)});
+		a->nodes[entry].edge_count = 2;
+
+		a->nodes[choose].edge_off = (uint32_t)a->edges.len;
+		for (size_t vi = 0; vi < pc.var_count; vi++) {
+			a->edges.push(qm_edge{layout[vi].start, (int32_t)(var_slot0 + e.var_begin + vi)});
+		}
+		a->nodes[choose].edge_count = (uint32_t)pc.var_count;
+
+		for (size_t vi = 0; vi < pc.var_count; vi++) {
+			const var_layout &l = layout[vi];
+			for (int k = 0; k < l.phase_count; k++) {
+				qm_node &n = a->nodes[l.phases[k]];
+				n.exit = a->nodes[exit].base;
+				n.sep_same = l.multi ? l.start : QM_NONE;
+				n.sep_next = nextvar[vi] != QM_NONE ? a->nodes[nextvar[vi]].base : QM_NONE;
+			}
+			if (nextvar[vi] != QM_NONE) {
+				qm_node &nv = a->nodes[nextvar[vi]];
+				nv.edge_off = (uint32_t)a->edges.len;
+				for (size_t vj = vi + 1; vj < pc.var_count; vj++) {
+					a->edges.push(qm_edge{layout[vj].start, (int32_t)(var_slot0 + e.var_begin + vj)});
+				}
+				nv.edge_count = (uint32_t)(pc.var_count - vi - 1);
+			}
+		}
+		a->nodes[exit].edge_off = (uint32_t)a->edges.len;
+		a->edges.push(qm_edge{after, (int32_t)qm_slot_end(ei)});
+		a->nodes[exit].edge_count = 1;
+		layout.release();
+		nextvar.release();
+	}
+	uint32_t fin = b.add_node(QM_CTRL, 1);
+	a->final_state = a->nodes[fin].base;
+	a->slots = (uint32_t)(var_slot0 + a->vars.len);
+}
+
+void qm_automaton_free(qm_automaton *a)
+{
+	a->nodes.release();
+	a->node_of.release();
+	a->eps.release();
+	a->edges.release();
+	a->raw_sets.release();
+	a->bytes.release();
+	a->exprs.release();
+	a->vars.release();
+}

@@ -1,0 +1,348 @@
+/* The simulation of the matching automaton. */
+#include "simulate.h"
+#include "uri_chars.h"
+
+namespace {
+
+/* The preference between two threads at the same state and position, > 0
+ * when `x` is preferred. Both have passed the same expressions, so they
+ * differ only in positions. In order: the expressions' ends, leftmost first,
+ * later preferred (the leftmost expression takes the longest text); then,
+ * expression by expression, more variables with text, the earlier
+ * variables, and later starts of the later variables (the earlier take
+ * the most). An expression with no text holds no value, whatever path
+ * read it. */
+int prefer(const qm_automaton *a, const size_t *x, const size_t *y)
+{
+	const size_t n = a->exprs.len;
+	for (size_t e = 0; e < n; e++) {
+		size_t ex = x[qm_slot_end(e)], ey = y[qm_slot_end(e)];
+		if (ex == QM_UNSET || ey == QM_UNSET) {
+			break;
+		}
+		if (ex != ey) {
+			return ex > ey ? 1 : -1;
+		}
+	}
+	const size_t v0 = 2 * n;
+	for (size_t e = 0; e < n; e++) {
+		if (x[qm_slot_start(e)] == QM_UNSET) {
+			break;
+		}
+		size_t end = x[qm_slot_end(e)];
+		if (end != QM_UNSET && end == x[qm_slot_start(e)]) {
+			continue;
+		}
+		const qm_expr_info &ex = a->exprs[e];
+		uint32_t gx = 0, gy = 0;
+		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
+			gx += x[v0 + v] != QM_UNSET;
+			gy += y[v0 + v] != QM_UNSET;
+		}
+		if (gx != gy) {
+			return gx > gy ? 1 : -1;
+		}
+		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
+			bool dx = x[v0 + v] != QM_UNSET, dy = y[v0 + v] != QM_UNSET;
+			if (dx != dy) {
+				return dx ? 1 : -1;
+			}
+		}
+		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
+			if (x[v0 + v] != y[v0 + v]) {
+				return x[v0 + v] > y[v0 + v] ? 1 : -1;
+			}
+		}
+	}
+	return 0;
+}
+
+struct runner {
+	const qm_automaton *a;
+	qm_scratch *s;
+	uint32_t S;
+
+	size_t *block(uint32_t b) { return s->blocks.p + (size_t)b * S; }
+
+	uint32_t new_block()
+	{
+		uint32_t b;
+		if (s->free_blocks.len) {
+			b = s->free_blocks.p[--s->free_blocks.len];
+		} else {
+			b = (uint32_t)s->refs.len;
+			s->refs.push(0);
+			s->blocks.reserve(s->blocks.len + S);
+			s->blocks.len += S;
+		}
+		s->refs[b] = 0;
+		return b;
+	}
+
+	void unref(uint32_t b)
+	{
+		if (--s->refs[b] == 0) {
+			s->free_blocks.push(b);
+		}
+	}
+
+	void drop_if_unused(uint32_t b)
+	{
+		if (s->refs[b] == 0) {
+			s->free_blocks.push(b);
+		}
+	}
+
+	/* Offers the thread `b` to `state` of generation g. */
+	void offer(int g, uint32_t state, uint32_t b)
+	{
+		uint32_t old = s->thread[g][state];
+		if (old == QM_NONE) {
+			s->thread[g][state] = b;
+			s->refs[b]++;
+			s->list[g][s->count[g]++] = state;
+			if (a->eps[state]) {
+				s->pending[state >> 6] |= uint64_t(1) << (state & 63);
+			}
+			return;
+		}
+		if (old != b && prefer(a, block(b), block(old)) > 0) {
+			s->thread[g][state] = b;
+			s->refs[b]++;
+			unref(old);
+		}
+	}
+
+	/* Offers `b` with `slot` set to `pos`: a new block unless it already
+	 * holds that. */
+	void offer_with(int g, uint32_t state, uint32_t b, int32_t slot, size_t pos)
+	{
+		if (slot < 0 || block(b)[slot] == pos) {
+			offer(g, state, b);
+			return;
+		}
+		uint32_t nb = new_block();
+		/* new_block may move the blocks: take the pointers afterwards. */
+		memcpy(block(nb), block(b), sizeof(size_t) * S);
+		block(nb)[slot] = pos;
+		offer(g, state, nb);
+		drop_if_unused(nb);
+	}
+
+	/* Follows the epsilon edges of every pending state, lowest first; edges
+	 * only lead upwards, so each state is final when its turn comes. */
+	void closure(int g, size_t pos)
+	{
+		const uint32_t words = (a->states + 63) / 64;
+		for (uint32_t w = 0; w < words; w++) {
+			while (s->pending[w]) {
+				uint64_t bits = s->pending[w];
+				uint32_t state = w * 64 + (uint32_t)__builtin_ctzll(bits);
+				s->pending[w] = bits & (bits - 1);
+				uint32_t b = s->thread[g][state];
+				const qm_node &n = a->nodes[a->node_of[state]];
+				if (n.kind == QM_CTRL) {
+					for (uint32_t i = 0; i < n.edge_count; i++) {
+						const qm_edge &e = a->edges[n.edge_off + i];
+						offer_with(g, e.target, b, e.slot, pos);
+					}
+				} else {
+					/* A run at a character boundary that may end a piece:
+					 * the expression may end here. */
+					offer(g, n.exit, b);
+				}
+			}
+		}
+	}
+
+	void step_run(int g, const qm_node &n, uint32_t at, unsigned char c, uint32_t b)
+	{
+		const uint32_t base = n.base;
+		int h;
+		switch (at) {
+			case QM_READY0:
+			case QM_READY1:
+				if (c == (unsigned char)n.sep && (at == QM_READY0 ? n.accept0 : n.accept1)) {
+					if (n.sep_same != QM_NONE) {
+						offer(g, n.sep_same, b);
+					}
+					if (n.sep_next != QM_NONE) {
+						offer(g, n.sep_next, b);
+					}
+				} else if (c == '=' && n.eq != QM_NONE) {
+					offer(g, n.eq, b);
+				} else if (qm_raw_has(a, n.raw, c)) {
+					offer(g, base + QM_READY1, b);
+				} else if (c == '%' && n.pct) {
+					offer(g, base + QM_PCT, b);
+				}
+				return;
+			case QM_PCT:
+				if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
+					return;
+				}
+				h = qm_chars.hex[c];
+				if (h < 8) {
+					offer(g, base + QM_ASCII_HI + h, b);
+				} else if (h >= 12) {
+					offer(g, base + QM_LEAD_C + (h - 12), b);
+				}
+				return;
+			case QM_LEAD_C:
+			case QM_LEAD_D:
+			case QM_LEAD_E:
+			case QM_LEAD_F: {
+				if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
+					return;
+				}
+				h = qm_chars.hex[c];
+				uint32_t next;
+				if (at == QM_LEAD_C) {
+					if (h < 2) {
+						return; /* C0, C1: overlong */
+					}
+					next = 0; /* (1,80) */
+				} else if (at == QM_LEAD_D) {
+					next = 0;
+				} else if (at == QM_LEAD_E) {
+					next = h == 0 ? 3 : 1; /* (2,A0) : (2,80) */
+				} else {
+					if (h >= 8) {
+						return; /* F8-FF */
+					}
+					next = h == 0 ? 4 : 2; /* (3,90) : (3,80) */
+				}
+				offer(g, base + QM_CONT_PCT + next, b);
+				return;
+			}
+			default:
+				break;
+		}
+		if (at >= QM_ASCII_HI && at < QM_ASCII_HI + 8) {
+			if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
+				return;
+			}
+			unsigned char byte = (unsigned char)((at - QM_ASCII_HI) * 16 + qm_chars.hex[c]);
+			/* A character of the set is never written as a triplet. */
+			if (!qm_passes(byte, n.allow)) {
+				offer(g, base + QM_READY1, b);
+			}
+			return;
+		}
+		if (at >= QM_CONT_PCT && at < QM_CONT_HI) {
+			if (c == '%') {
+				offer(g, base + QM_CONT_HI + (at - QM_CONT_PCT), b);
+			}
+			return;
+		}
+		if (at >= QM_CONT_HI && at < QM_CONT_LO) {
+			if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
+				return;
+			}
+			h = qm_chars.hex[c];
+			uint32_t which = at - QM_CONT_HI;
+			int lo = which == 3 ? 0xA : which == 4 ? 0x9 : 0x8;
+			if (h < lo || h > 0xB) {
+				return;
+			}
+			static const uint32_t remaining[5] = {1, 2, 3, 2, 3};
+			offer(g, base + QM_CONT_LO + remaining[which] - 1, b);
+			return;
+		}
+		/* QM_CONT_LO + k - 1: the low digit of a continuation byte. */
+		if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
+			return;
+		}
+		uint32_t k = at - QM_CONT_LO + 1;
+		offer(g, k == 1 ? base + QM_READY1 : base + QM_CONT_PCT + (k - 1 == 1 ? 0 : 1), b);
+	}
+
+	void retire(int g)
+	{
+		for (uint32_t i = 0; i < s->count[g]; i++) {
+			uint32_t state = s->list[g][i];
+			unref(s->thread[g][state]);
+			s->thread[g][state] = QM_NONE;
+		}
+		s->count[g] = 0;
+	}
+};
+
+void scratch_fit(qm_scratch *s, const qm_automaton *a)
+{
+	if (s->states == a->states && s->slots == a->slots) {
+		return;
+	}
+	qm_scratch_free(s);
+	s->states = a->states;
+	s->slots = a->slots;
+	for (int g = 0; g < 2; g++) {
+		s->thread[g] = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
+		memset(s->thread[g], 0xFF, sizeof(uint32_t) * a->states);
+		s->list[g] = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
+		s->count[g] = 0;
+	}
+	size_t words = (a->states + 63) / 64;
+	s->pending = (uint64_t *)ecalloc(words, sizeof(uint64_t));
+}
+
+} // namespace
+
+bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *out)
+{
+	scratch_fit(s, a);
+	runner r{a, s, a->slots};
+	int g = 0;
+	uint32_t start = r.new_block();
+	for (uint32_t i = 0; i < a->slots; i++) {
+		r.block(start)[i] = QM_UNSET;
+	}
+	r.offer(g, 0, start);
+	r.closure(g, 0);
+	for (size_t p = 0; p < len && s->count[g]; p++) {
+		const unsigned char c = uri[p];
+		const int h = g ^ 1;
+		for (uint32_t i = 0; i < s->count[g]; i++) {
+			const uint32_t state = s->list[g][i];
+			const qm_node &n = a->nodes[a->node_of[state]];
+			const uint32_t b = s->thread[g][state];
+			if (n.kind == QM_LIT) {
+				if (c == (unsigned char)a->bytes[n.lit_off + (state - n.base)]) {
+					r.offer(h, state + 1, b);
+				}
+			} else if (n.kind == QM_RUN) {
+				r.step_run(h, n, state - n.base, c, b);
+			}
+		}
+		r.retire(g);
+		r.closure(h, p + 1);
+		g = h;
+	}
+	uint32_t won = s->thread[g][a->final_state];
+	bool ok = won != QM_NONE;
+	if (ok) {
+		memcpy(out, r.block(won), sizeof(size_t) * a->slots);
+	}
+	r.retire(g);
+	return ok;
+}
+
+void qm_scratch_free(qm_scratch *s)
+{
+	for (int g = 0; g < 2; g++) {
+		if (s->thread[g]) {
+			efree(s->thread[g]);
+			efree(s->list[g]);
+		}
+		s->thread[g] = s->list[g] = nullptr;
+		s->count[g] = 0;
+	}
+	if (s->pending) {
+		efree(s->pending);
+		s->pending = nullptr;
+	}
+	s->blocks.release();
+	s->refs.release();
+	s->free_blocks.release();
+	s->states = s->slots = 0;
+}

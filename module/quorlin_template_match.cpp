@@ -1,0 +1,162 @@
+/* Template::match(): the variables whose expansion is the given URI. The
+ * matcher finds the parse the choice rules prefer; its values are then
+ * expanded once and compared with the URI, so that a result that does not
+ * expand back byte for byte is never returned. */
+#include "php_quorlin.h"
+#include "out_buffer.h"
+#include "template_form.h"
+#include "match/matcher.h"
+#include "match/normalize.h"
+
+namespace {
+
+/* The form's pieces as the matcher reads them: the fixed text between
+ * well-formed expressions (malformed ones are part of it) and each
+ * well-formed expression. */
+qm_matcher *build_matcher(const quorlin_form *form)
+{
+	qm_vec<qm_piece> pieces;
+	qm_vec<qm_var_spec> specs;
+	specs.reserve(form->var_count + 1);
+	size_t text_at = 0;
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		qm_piece lit{};
+		lit.text = form->text + text_at;
+		lit.text_len = e.text_end - text_at;
+		pieces.push(lit);
+		text_at = e.text_end;
+		qm_piece x{};
+		x.is_expr = true;
+		x.first = e.first;
+		x.sep = e.sep;
+		x.ifemp = e.ifemp;
+		x.allow = e.allow;
+		x.named = e.named;
+		x.vars = specs.p + specs.len;
+		x.var_count = e.var_count;
+		for (size_t v = 0; v < e.var_count; v++) {
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			specs.push(qm_var_spec{ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), fv.length, (bool)fv.explode});
+		}
+		pieces.push(x);
+	}
+	qm_piece tail{};
+	tail.text = form->text + text_at;
+	tail.text_len = form->text_len - text_at;
+	pieces.push(tail);
+	qm_matcher *m = qm_matcher_create(pieces.p, pieces.len);
+	pieces.release();
+	specs.release();
+	return m;
+}
+
+zend_string *unescaped(const unsigned char *uri, qm_span s)
+{
+	zend_string *str = zend_string_alloc(qm_unescaped_len(uri, s), 0);
+	qm_unescape(uri, s, ZSTR_VAL(str));
+	ZSTR_VAL(str)[ZSTR_LEN(str)] = '\0';
+	return str;
+}
+
+void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
+{
+	const qm_item *items = d.items.p + v.first;
+	if (v.kind == QM_STRING) {
+		ZVAL_STR(out, unescaped(uri, items[0].val));
+		return;
+	}
+	array_init_size(out, (uint32_t)MIN(v.count, (size_t)UINT32_MAX));
+	for (size_t i = 0; i < v.count; i++) {
+		zval val;
+		ZVAL_STR(&val, unescaped(uri, items[i].val));
+		if (v.kind == QM_LIST) {
+			zend_hash_next_index_insert_new(Z_ARRVAL_P(out), &val);
+		} else {
+			/* As the caller would write it: a decimal key is an integer. */
+			zend_string *key = unescaped(uri, items[i].key);
+			zend_symtable_update(Z_ARRVAL_P(out), key, &val);
+			zend_string_release(key);
+		}
+	}
+}
+
+/* The variables of the matcher's last run, first occurrence of each name. */
+void result_of(const quorlin_form *form, const qm_decoded &d, const unsigned char *uri, zval *result)
+{
+	array_init(result);
+	size_t index = 0;
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		for (size_t v = 0; v < e.var_count; v++, index++) {
+			const qm_value &val = d.values[index];
+			zend_string *key = form->vars[e.var_start + v].key;
+			if (val.kind == QM_ABSENT || zend_symtable_exists(Z_ARRVAL_P(result), key)) {
+				continue;
+			}
+			zval zv;
+			value_of(d, val, uri, &zv);
+			zend_symtable_update(Z_ARRVAL_P(result), key, &zv);
+		}
+	}
+}
+
+/* Whether the form expands `variables` to exactly [uri, uri + len). */
+bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri, size_t len)
+{
+	smart_str out = {nullptr, 0};
+	bool same = quorlin_form_expand(form, variables, &out) == QUORLIN_OK && quorlin_out_len(&out) == len
+	            && (len == 0 || !memcmp(ZSTR_VAL(out.s), uri, len));
+	smart_str_free(&out);
+	return same;
+}
+
+} // namespace
+
+ZEND_METHOD(Quorlin_Template, match)
+{
+	zend_string *uri;
+	bool normalize = false;
+	ZEND_PARSE_PARAMETERS_START(1, 2)
+		Z_PARAM_STR(uri)
+		Z_PARAM_OPTIONAL
+		Z_PARAM_BOOL(normalize)
+	ZEND_PARSE_PARAMETERS_END();
+	qm_matcher **slot;
+	quorlin_form *form = quorlin_template_form(ZEND_THIS, &slot);
+	if (!form) {
+		RETURN_THROWS();
+	}
+	if (!*slot) {
+		*slot = build_matcher(form);
+	}
+	qm_matcher *m = *slot;
+
+	const char *text = ZSTR_VAL(uri);
+	size_t len = ZSTR_LEN(uri);
+	char *normal = nullptr;
+	if (normalize) {
+		normal = (char *)safe_emalloc(len, 3, 1);
+		len = qm_normalize((const unsigned char *)text, len, normal);
+		text = normal;
+	}
+	const unsigned char *u = (const unsigned char *)text;
+	if (qm_matcher_run(m, u, len)) {
+		result_of(form, m->decoded, u, return_value);
+		if (!expands_to(form, Z_ARRVAL_P(return_value), text, len)) {
+			zval_ptr_dtor(return_value);
+			ZVAL_NULL(return_value);
+		}
+	} else {
+		ZVAL_NULL(return_value);
+	}
+	if (normal) {
+		efree(normal);
+	}
+}
