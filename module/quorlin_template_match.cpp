@@ -96,13 +96,14 @@ void result_of(const quorlin_form *form, const qm_decoded &d, const unsigned cha
 		}
 		for (size_t v = 0; v < e.var_count; v++, index++) {
 			const qm_value &val = d.values[index];
-			zend_string *key = form->vars[e.var_start + v].key;
-			if (val.kind == QM_ABSENT || zend_symtable_exists(Z_ARRVAL_P(result), key)) {
+			/* The form's names live inside its block: copied, never stored. */
+			const zend_string *key = form->vars[e.var_start + v].key;
+			if (val.kind == QM_ABSENT || zend_symtable_str_exists(Z_ARRVAL_P(result), ZSTR_VAL(key), ZSTR_LEN(key))) {
 				continue;
 			}
 			zval zv;
 			value_of(d, val, uri, &zv);
-			zend_symtable_update(Z_ARRVAL_P(result), key, &zv);
+			zend_symtable_str_update(Z_ARRVAL_P(result), ZSTR_VAL(key), ZSTR_LEN(key), &zv);
 		}
 	}
 }

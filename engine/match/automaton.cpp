@@ -19,7 +19,7 @@ struct builder {
 		memset(&n, 0, sizeof(n));
 		n.kind = kind;
 		n.base = a->states;
-		n.eq = n.sep_same = n.sep_next = QM_NONE;
+		n.eq = n.sep_same = n.sep_next = n.var = QM_NONE;
 		uint32_t index = (uint32_t)a->nodes.len;
 		a->nodes.push(n);
 		if (a->states > UINT32_MAX - size - 1) {
@@ -98,6 +98,7 @@ struct builder {
 		n.sep = e.sep;
 		n.raw = add_raw(e.allow, values, comma, e.sep);
 		uint32_t base = n.base;
+		n.on_reserved_raw = n.on_reserved_triplet = base + QM_READY1;
 		a->eps[base + QM_READY0] = accept0;
 		a->eps[base + QM_READY1] = accept1;
 		return node;
@@ -123,7 +124,8 @@ void encoded_name(qm_vec<char> *out, const char *name, size_t len)
  * the phase after which the separator may follow, and where it starts. */
 struct var_layout {
 	uint32_t start;             /* first state */
-	uint32_t phases[3];         /* RUN nodes that may end a piece */
+	uint32_t phases[4];         /* RUN nodes that may end a piece */
+	uint32_t again[4];          /* per phase: where the next piece starts */
 	int phase_count;
 	bool multi;                 /* one variable may take several pieces */
 };
@@ -182,28 +184,48 @@ void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 			var_layout l;
 			l.start = a->states;
 			l.phase_count = 0;
-			if (!e.named && !v.explode) {
+			for (uint32_t &g : l.again) {
+				g = l.start;
+			}
+			if (!e.named && e.allow) {
+				/* A piece read so far as either kind of text, as key text,
+				 * as value text. Exploded, a raw "=" ends a key. */
+				uint32_t any = b.add_run(e, true, false, true, true);
+				uint32_t key = b.add_run(e, true, false, true, true);
+				uint32_t val = b.add_run(e, true, false, true, true);
+				qm_node &na = a->nodes[any], &nk = a->nodes[key], &nv = a->nodes[val];
+				na.on_reserved_raw = nv.base + QM_READY1;
+				na.on_reserved_triplet = nk.base + QM_READY1;
+				nk.on_reserved_raw = QM_NONE;
+				nv.on_reserved_triplet = QM_NONE;
+				if (v.explode) {
+					nk.eq = nv.base + QM_READY1;
+				}
+				l.phases[l.phase_count++] = any;
+				l.phases[l.phase_count++] = key;
+				l.phases[l.phase_count++] = val;
+				l.multi = true;
+			} else if (!e.named && !v.explode) {
 				/* Text of a string, or a list (map) joined by ",". */
 				uint32_t run = b.add_run(e, true, true, true, true);
 				l.phases[l.phase_count++] = run;
 				l.multi = e.sep == ',' || qm_passes((unsigned char)e.sep, e.allow);
 			} else if (!e.named) {
-				if (e.allow) {
-					/* Lists: every raw "=" is a value character. */
-					uint32_t run = b.add_run(e, true, false, true, true);
-					l.phases[l.phase_count++] = run;
-				} else {
-					/* key, or key=value with a value of at least one character */
-					uint32_t key = b.add_run(e, true, false, true, true);
-					uint32_t val = b.add_run(e, true, false, false, true);
-					a->nodes[key].eq = a->nodes[val].base;
-					l.phases[l.phase_count++] = key;
-					l.phases[l.phase_count++] = val;
-				}
+				/* key, or key=value with a value of at least one character;
+				 * under "." the value may begin with the separator, so
+				 * its first piece may be empty */
+				uint32_t key = b.add_run(e, true, false, true, true);
+				uint32_t val = b.add_run(e, true, false, qm_passes((unsigned char)e.sep, false), true);
+				a->nodes[key].eq = a->nodes[val].base;
+				l.phases[l.phase_count++] = key;
+				l.phases[l.phase_count++] = val;
 				l.multi = true;
 			} else if (!v.explode) {
 				/* name, then "=" and a value (",", when a list), or ifemp */
-				b.add_lit(enc.p, enc.len);
+				uint32_t name = b.add_lit(enc.p, enc.len);
+				if (name != QM_NONE) {
+					a->nodes[name].var = (uint32_t)(e.var_begin + vi);
+				}
 				uint32_t bare = b.add_run(e, false, false, e.ifemp == 0, false);
 				uint32_t val = b.add_run(e, true, true, e.ifemp != 0, true);
 				a->nodes[bare].eq = a->nodes[val].base;
@@ -211,12 +233,35 @@ void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 				l.phases[l.phase_count++] = val;
 				l.multi = false;
 			} else {
-				/* key (the name for a list), then "=" and a value, or ifemp */
+				/* Two readings kept apart, so that a map that repeats a key
+				 * never hides a list: name=value pieces (or the bare name
+				 * by ifemp), and key=value pieces. */
+				uint32_t split = b.add_node(QM_CTRL, 1);
+				uint32_t list_start = a->states;
+				uint32_t name = b.add_lit(enc.p, enc.len);
+				if (name != QM_NONE) {
+					a->nodes[name].var = (uint32_t)(e.var_begin + vi);
+				}
+				uint32_t bare = b.add_run(e, false, false, e.ifemp == 0, false);
+				uint32_t lval = b.add_run(e, true, false, e.ifemp != 0, true);
+				a->nodes[bare].eq = a->nodes[lval].base;
+				uint32_t map_start = a->states;
 				uint32_t key = b.add_run(e, true, false, e.ifemp == 0, e.ifemp == 0);
-				uint32_t val = b.add_run(e, true, false, e.ifemp != 0, true);
-				a->nodes[key].eq = a->nodes[val].base;
+				uint32_t mval = b.add_run(e, true, false, e.ifemp != 0, true);
+				a->nodes[key].eq = a->nodes[mval].base;
+				a->nodes[key].form = a->nodes[mval].form = QM_FORM_MAP;
+				a->nodes[split].edge_off = (uint32_t)a->edges.len;
+				a->edges.push(qm_edge{list_start, -1});
+				a->edges.push(qm_edge{map_start, -1});
+				a->nodes[split].edge_count = 2;
+				l.again[l.phase_count] = list_start;
+				l.phases[l.phase_count++] = bare;
+				l.again[l.phase_count] = list_start;
+				l.phases[l.phase_count++] = lval;
+				l.again[l.phase_count] = map_start;
 				l.phases[l.phase_count++] = key;
-				l.phases[l.phase_count++] = val;
+				l.again[l.phase_count] = map_start;
+				l.phases[l.phase_count++] = mval;
 				l.multi = true;
 			}
 			enc.release();
@@ -243,8 +288,9 @@ void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 			for (int k = 0; k < l.phase_count; k++) {
 				qm_node &n = a->nodes[l.phases[k]];
 				n.exit = a->nodes[exit].base;
-				n.sep_same = l.multi ? l.start : QM_NONE;
+				n.sep_same = l.multi ? l.again[k] : QM_NONE;
 				n.sep_next = nextvar[vi] != QM_NONE ? a->nodes[nextvar[vi]].base : QM_NONE;
+				n.var = (uint32_t)(e.var_begin + vi);
 			}
 			if (nextvar[vi] != QM_NONE) {
 				qm_node &nv = a->nodes[nextvar[vi]];

@@ -35,6 +35,10 @@ enum qm_node_kind : uint8_t {
 };
 
 constexpr uint32_t QM_NONE = UINT32_MAX;
+
+/* Which reading of a share a node belongs to, where the automaton keeps
+ * two apart (the list and the map of an exploded variable under ; ? &). */
+enum : uint8_t { QM_FORM_ANY = 0, QM_FORM_MAP = 1 };
 /* A capture slot that recorded nothing. */
 constexpr size_t QM_UNSET = SIZE_MAX;
 
@@ -56,9 +60,17 @@ struct qm_node {
 	char sep;
 	uint32_t raw;    /* index of the bitmap of bytes taken raw */
 	uint32_t eq;     /* state after a raw "=", or QM_NONE */
+	/* Under + and # a piece is value text (raw reserved characters) or key
+	 * text (triplets of reserved characters, as keys are encoded with U),
+	 * never both: the states after either, QM_NONE when it may not follow,
+	 * or READY1 of this node when the node does not tell them apart. */
+	uint32_t on_reserved_raw;
+	uint32_t on_reserved_triplet;
 	uint32_t sep_same; /* after sep: the same variable's next piece, or QM_NONE */
 	uint32_t sep_next; /* after sep: a later variable, or QM_NONE */
 	uint32_t exit;     /* the expression's exit state */
+	uint32_t var;      /* global index of the variable it reads */
+	uint8_t form;      /* QM_FORM_MAP for the map reading of an exploded named variable */
 	/* QM_CTRL */
 	uint32_t edge_off, edge_count;
 };

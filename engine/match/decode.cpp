@@ -6,6 +6,80 @@
 
 namespace {
 
+/* The keys of one map, to find the first key read twice. Open addressing
+ * over spans of the URI; equal encoded text is an equal key, because
+ * expansion writes every key one way only. */
+struct key_set {
+	qm_vec<qm_span> slots;
+	size_t used = 0;
+	const unsigned char *u;
+
+	static size_t hash(const unsigned char *p, size_t n)
+	{
+		size_t h = 1469598103934665603ull & SIZE_MAX;
+		for (size_t i = 0; i < n; i++) {
+			h = (h ^ p[i]) * (size_t)1099511628211ull;
+		}
+		return h;
+	}
+
+	/* Adds `k`; false when it was there already. */
+	bool add(qm_span k)
+	{
+		if (2 * (used + 1) > slots.len) {
+			grow();
+		}
+		size_t mask = slots.len - 1;
+		size_t n = k.e - k.b;
+		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+			qm_span &s = slots[i];
+			if (s.b == QM_UNSET) {
+				s = k;
+				used++;
+				return true;
+			}
+			if (s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+				return false;
+			}
+		}
+	}
+
+	void grow()
+	{
+		qm_vec<qm_span> old = slots;
+		size_t cap = old.len ? 2 * old.len : 16;
+		slots = qm_vec<qm_span>();
+		slots.reserve(cap);
+		slots.len = cap;
+		for (size_t i = 0; i < cap; i++) {
+			slots[i] = qm_span{QM_UNSET, QM_UNSET};
+		}
+		used = 0;
+		for (size_t i = 0; i < old.len; i++) {
+			if (old[i].b != QM_UNSET) {
+				add(old[i]);
+			}
+		}
+		old.release();
+	}
+};
+
+/* A decimal integer in PHP's canonical form, which an array stores as an
+ * integer key. */
+bool integer_key(const unsigned char *p, size_t n)
+{
+	size_t i = n && p[0] == '-' ? 1 : 0;
+	if (i == n || n - i > 19 || (p[i] == '0' && n - i > 1) || (i == 1 && p[i] == '0')) {
+		return false;
+	}
+	for (size_t j = i; j < n; j++) {
+		if (p[j] < '0' || p[j] > '9') {
+			return false;
+		}
+	}
+	return true;
+}
+
 struct reader {
 	const qm_automaton *a;
 	const unsigned char *u;
@@ -22,6 +96,42 @@ struct reader {
 			}
 		}
 		return true;
+	}
+
+	/* First triplet of a reserved character in the span, or s.e: under
+	 * + and # only a map key (always encoded with U) holds one. */
+	size_t reserved_triplet(qm_span s) const
+	{
+		for (size_t i = s.b; i < s.e; i++) {
+			if (u[i] == '%') {
+				unsigned char b = (unsigned char)(qm_chars.hex[u[i + 1]] * 16 + qm_chars.hex[u[i + 2]]);
+				if (qm_chars.c[b] & QM_R) {
+					return i;
+				}
+				i += 2;
+			}
+		}
+		return s.e;
+	}
+
+	/* First raw reserved character in the span, or s.e. */
+	size_t reserved_raw(qm_span s) const
+	{
+		for (size_t i = s.b; i < s.e; i++) {
+			if (u[i] == '%') {
+				i += 2;
+			} else if (qm_chars.c[u[i]] & QM_R) {
+				return i;
+			}
+		}
+		return s.e;
+	}
+
+	/* Text a value of the set writes: its raw bytes, and no triplet of a
+	 * character the set would have written raw. */
+	bool value_ok(qm_span s, bool allow) const
+	{
+		return raw_in_set(s, allow) && (!allow || reserved_triplet(s) == s.e);
 	}
 
 	/* Characters as the prefix modifier counts them: a raw byte, an ASCII
@@ -97,34 +207,201 @@ struct reader {
 		}
 	}
 
-	qm_kind read(const qm_expr_info &e, const qm_var_info &v, qm_span t)
+	/* Reads the pieces of `t` cut at `sep` as a map. When a key repeats,
+	 * fills `limit` for the first piece at which neither a list (`listed`
+	 * tells which pieces a list reading could take) nor a map can go on. */
+	bool map(qm_span t, unsigned char sep, bool (reader::*listed)(qm_span, const qm_var_info &) const,
+	         const qm_var_info &v, qm_limit *limit)
+	{
+		key_set keys;
+		keys.u = u;
+		bool list_ok = true, distinct = true, all_integer = true;
+		size_t b = t.b;
+		for (size_t i = t.b; i <= t.e; i++) {
+			if (i == t.e || u[i] == sep) {
+				qm_span p{b, i};
+				list_ok = list_ok && (this->*listed)(p, v);
+				size_t first = out->items.len;
+				pair(p);
+				qm_span k = out->items[first].key;
+				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
+				distinct = distinct && keys.add(k);
+				if (!distinct) {
+					/* The list reading is a path of its own: limit the map
+					 * reading to shares without this whole key. */
+					keys.slots.release();
+					fail_at(limit, t.b, 0, k.e > k.b ? k.e - 1 : p.b - 1);
+					limit->form = QM_FORM_MAP;
+					return false;
+				}
+				b = i + 1;
+			}
+		}
+		keys.slots.release();
+		/* All keys integers: an array of them is a list, not a map. */
+		return !all_integer;
+	}
+
+	bool fail_at(qm_limit *limit, size_t start, size_t floor, size_t at)
+	{
+		limit->low = limit->start = start;
+		limit->limit = at > floor ? at : floor;
+		limit->exact = false;
+		limit->form = QM_FORM_ANY;
+		return false;
+	}
+
+	/* A map under + or # (keys encoded with U, values with U+R), read from
+	 * pieces cut at ",". Not exploded: key, value, key, value..., where an
+	 * empty value leaves its key bare. Exploded: key=value or a bare key.
+	 * Either way a value may go on across a ",". A piece starts an entry
+	 * while it can and its key is new, otherwise it continues the open
+	 * value. Where the share cannot be read, fills `limit` with where it
+	 * must end. */
+	bool entries_map(qm_span t, bool explode, bool allow, unsigned char sep, qm_limit *limit)
+	{
+		/* Where the last entry stands: its key waits for a value (not
+		 * exploded), its value began with an empty piece and must go on,
+		 * its value may go on, or it is closed (an exploded bare key). */
+		enum { LONE, EMPTY_VALUE, OPEN, CLOSED } at = CLOSED;
+		key_set keys;
+		keys.u = u;
+		bool all_integer = true;
+		/* A value goes on across a separator only where the value's set
+		 * writes it raw (",", under + and #, "." always). */
+		const bool joins = qm_passes(sep, allow);
+		size_t last = 0; /* item of the last entry */
+		size_t b = t.b;
+		bool ok = true;
+		/* Up to the first byte a list cannot hold, a shorter share may be
+		 * a list: no limit falls before it. */
+		const size_t list_bad = allow ? reserved_triplet(t) : find(t, '=');
+		bool prev_forced = false; /* the piece before could only start an entry */
+		size_t prev_b = t.b;
+		for (size_t i = t.b; i <= t.e && ok; i++) {
+			if (i != t.e && u[i] != sep) {
+				continue;
+			}
+			qm_span p{b, i};
+			b = i + 1;
+			const bool more = i < t.e;
+			size_t eq = explode ? find(p, '=') : p.e;
+			/* The first byte of the piece that rules out reading it as the
+			 * start of an entry (key_bad) or as value text (value_bad):
+			 * p.e when none does. A share that reads that byte with this
+			 * piece unread otherwise is unsound. */
+			size_t key_bad, value_bad;
+			if (allow) {
+				size_t raw_in_key = reserved_raw(qm_span{p.b, eq});
+				key_bad = raw_in_key < eq ? raw_in_key : reserved_triplet(qm_span{eq, p.e});
+				value_bad = reserved_triplet(p);
+			} else {
+				/* Keys and values are both encoded with U: only a raw "="
+				 * tells them apart, and a value holds none. */
+				key_bad = eq < p.e ? find(qm_span{eq + 1, p.e}, '=') : p.e;
+				value_bad = eq;
+			}
+			const bool keyish = key_bad == p.e, valueish = value_bad == p.e;
+			const bool was_forced = prev_forced;
+			const size_t was_b = prev_b;
+			prev_forced = !valueish;
+			prev_b = p.b;
+			if (!keyish && !valueish) {
+				/* Whatever came before, no share that holds this much of
+				 * the piece is sound: the limit holds for every start up
+				 * to the piece's own. */
+				ok = fail_at(limit, t.b, list_bad, key_bad > value_bad ? key_bad : value_bad);
+				limit->low = 0;
+				limit->start = p.b;
+				break;
+			}
+			if (p.b == t.b && !keyish) {
+				/* A map is needed (the share holds a key's triplet) and
+				 * its first piece cannot be a key. */
+				ok = fail_at(limit, t.b, list_bad, reserved_triplet(t));
+				break;
+			}
+			if (at == LONE && valueish && (p.b < p.e || more)) {
+				out->items[last].val = p;
+				at = p.b < p.e ? OPEN : EMPTY_VALUE;
+				continue;
+			}
+			if (at == EMPTY_VALUE) {
+				if (!valueish) {
+					ok = fail_at(limit, t.b, list_bad, value_bad);
+					break;
+				}
+				/* The value now holds the separator at least. */
+				out->items[last].val.e = p.e;
+				at = OPEN;
+				continue;
+			}
+			qm_span k{p.b, eq};
+			if (keyish && keys.add(k)) {
+				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
+				last = out->items.len;
+				bool with_value = explode && eq < p.e;
+				item(k, with_value ? qm_span{eq + 1, p.e} : qm_span{p.e, p.e});
+				/* key= with nothing after it: the value began with the
+				 * separator and goes on in the next piece. */
+				at = !explode ? LONE : !with_value ? CLOSED : eq + 1 < p.e ? OPEN : EMPTY_VALUE;
+				if (at == EMPTY_VALUE && (!more || !joins)) {
+					/* Only this share ends so; a longer one may go on. */
+					ok = fail_at(limit, t.b, list_bad, t.e);
+					limit->exact = true;
+				}
+				continue;
+			}
+			if (at == OPEN && valueish && joins) {
+				out->items[last].val.e = p.e;
+				continue;
+			}
+			/* Neither a new entry nor more of a value: a piece that cannot
+			 * start an entry fails at its first such byte, a repeated key
+			 * once it is whole. */
+			ok = fail_at(limit, t.b, list_bad, !keyish ? key_bad : k.e > k.b ? k.e - 1 : p.b - 1);
+			if (!keyish && at == CLOSED && was_forced) {
+				/* The piece before could only be a bare key: so it is in
+				 * every share that holds both. */
+				limit->low = 0;
+				limit->start = was_b;
+			}
+		}
+		keys.slots.release();
+		/* All keys integers: an array of them is a list, not a map. */
+		return ok && !all_integer;
+	}
+
+	bool named_listed(qm_span p, const qm_var_info &v) const
+	{
+		size_t eq = find(p, '=');
+		return eq - p.b == v.enc_len && starts_with(p, a->bytes.p + v.enc_off, v.enc_len);
+	}
+
+	qm_kind read(const qm_expr_info &e, const qm_var_info &v, qm_span t, qm_limit *limit)
 	{
 		const char *name = a->bytes.p + v.enc_off;
 		if (!e.named && !v.explode) {
-			if (raw_in_set(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
+			if (value_ok(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
 				item(qm_span{0, 0}, t);
 				return QM_STRING;
 			}
-			split(t, ',');
-			return QM_LIST;
+			if (!e.allow || reserved_triplet(t) == t.e) {
+				split(t, ',');
+				return QM_LIST;
+			}
+			return entries_map(t, false, true, ',', limit) ? QM_MAP : QM_ABSENT;
 		}
 		if (!e.named) {
-			if (raw_in_set(t, e.allow)) {
+			if (value_ok(t, e.allow)) {
 				item(qm_span{0, 0}, t);
 				return QM_STRING;
 			}
-			if (parts_in_set(t, (unsigned char)e.sep, e.allow)) {
+			if (!e.allow && parts_in_set(t, (unsigned char)e.sep, false)) {
 				split(t, (unsigned char)e.sep);
 				return QM_LIST;
 			}
-			size_t b = t.b;
-			for (size_t i = t.b; i <= t.e; i++) {
-				if (i == t.e || u[i] == (unsigned char)e.sep) {
-					pair(qm_span{b, i});
-					b = i + 1;
-				}
-			}
-			return QM_MAP;
+			return entries_map(t, true, e.allow, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
 		}
 		if (!v.explode) {
 			/* name, then "=value" or nothing (ifemp) */
@@ -153,32 +430,33 @@ struct reader {
 				b = i + 1;
 			}
 		}
-		qm_kind kind = all_named ? (pieces == 1 ? QM_STRING : QM_LIST) : QM_MAP;
+		if (!all_named) {
+			return map(t, (unsigned char)e.sep, &reader::named_listed, v, limit) ? QM_MAP : QM_ABSENT;
+		}
 		b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
 			if (i == t.e || u[i] == (unsigned char)e.sep) {
 				qm_span p{b, i};
-				if (kind == QM_MAP) {
-					pair(p);
-				} else {
-					size_t eq = find(p, '=');
-					item(qm_span{0, 0}, qm_span{eq < p.e ? eq + 1 : p.e, p.e});
-				}
+				size_t eq = find(p, '=');
+				item(qm_span{0, 0}, qm_span{eq < p.e ? eq + 1 : p.e, p.e});
 				b = i + 1;
 			}
 		}
-		return kind;
+		return pieces == 1 ? QM_STRING : QM_LIST;
 	}
 };
 
 } // namespace
 
-bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out)
+bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out,
+               qm_limit *limit)
 {
+	limit->var = QM_NONE;
 	out->values.len = 0;
 	out->items.len = 0;
 	out->values.reserve(a->vars.len);
 	reader r{a, uri, out};
+	limit->limit = QM_UNSET;
 	const size_t v0 = 2 * a->exprs.len;
 	for (size_t ei = 0; ei < a->exprs.len; ei++) {
 		const qm_expr_info &e = a->exprs[ei];
@@ -200,7 +478,19 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 				}
 			}
 			size_t first = out->items.len;
-			qm_kind kind = r.read(e, a->vars[v], qm_span{vs, ve});
+			qm_kind kind = r.read(e, a->vars[v], qm_span{vs, ve}, limit);
+			if (kind == QM_ABSENT) {
+				if (limit->limit == QM_UNSET) {
+					/* No shorter share is known to be unsound: rule out
+					 * this one alone. */
+					limit->low = limit->start = vs;
+					limit->limit = ve;
+					limit->exact = true;
+					limit->form = QM_FORM_ANY;
+				}
+				limit->var = v;
+				return false;
+			}
 			out->values.push(qm_value{kind, first, out->items.len - first});
 		}
 	}

@@ -4,7 +4,7 @@
 #ifndef QUORLIN_MATCH_DECODE_H
 #define QUORLIN_MATCH_DECODE_H
 
-#include "automaton.h"
+#include "simulate.h"
 
 enum qm_kind : uint8_t { QM_ABSENT, QM_STRING, QM_LIST, QM_MAP };
 
@@ -28,8 +28,10 @@ struct qm_decoded {
 };
 
 /* Fills `out` (emptied first) from the slots of a successful run. Returns
- * false when some share cannot be read as any value. */
-bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out);
+ * false when some share cannot be read as any value; `limit` then says,
+ * when its var is not QM_NONE, which shares a new run must not take. */
+bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out,
+               qm_limit *limit);
 void qm_decoded_free(qm_decoded *d);
 
 /* Length of the decoded text of a span, and the decoding itself into `dst`

@@ -1,5 +1,7 @@
 /* A template's matcher: build, run, release. */
 #include "matcher.h"
+#include <cstdio>
+#include <cstdlib>
 
 qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count)
 {
@@ -21,8 +23,34 @@ void qm_matcher_free(qm_matcher *m)
 
 bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 {
-	if (!qm_simulate(&m->automaton, &m->scratch, uri, len, m->slots)) {
-		return false;
+	qm_scratch *s = &m->scratch;
+	/* Limits belong to one URI. */
+	for (size_t i = 0; i < s->limits.len; i++) {
+		s->limited[s->limits[i].var] = 0;
 	}
-	return qm_decode(&m->automaton, uri, m->slots, &m->decoded);
+	s->limits.len = 0;
+	/* A map that repeats a key is the one unsound share the automaton
+	 * cannot see; each such share found rules that share out and runs
+	 * again. The number of runs is bounded, so time stays linear. */
+	for (int run = 0; run <= QM_MAX_RERUNS; run++) {
+		if (!qm_simulate(&m->automaton, s, uri, len, m->slots)) {
+			return false;
+		}
+		qm_limit limit;
+		bool okd = qm_decode(&m->automaton, uri, m->slots, &m->decoded, &limit);
+		if (getenv("QM_DEBUG")) {
+			fprintf(stderr, "run %d:", run);
+			for (uint32_t i = 0; i < m->automaton.slots; i++) fprintf(stderr, " %ld", (long)m->slots[i]);
+			fprintf(stderr, " -> %s limit var %d start %zu limit %zu exact %d\n", okd ? "ok" : "fail", (int)limit.var, limit.start, limit.limit, limit.exact);
+		}
+		if (okd) {
+			return true;
+		}
+		if (limit.var == QM_NONE) {
+			return false;
+		}
+		s->limits.push(limit);
+		s->limited[limit.var] = 1;
+	}
+	return false;
 }

@@ -14,6 +14,9 @@ struct qm_matcher {
 	qm_decoded decoded;
 };
 
+/* Runs after the first when a map share repeats a key. */
+constexpr int QM_MAX_RERUNS = 32;
+
 qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count);
 void qm_matcher_free(qm_matcher *m);
 

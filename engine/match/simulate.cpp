@@ -93,21 +93,44 @@ struct runner {
 		}
 	}
 
+	uint32_t variant(uint32_t state, uint32_t b)
+	{
+		uint32_t var = a->nodes[a->node_of[state]].var;
+		if (var == QM_NONE || !s->limited[var]) {
+			return 0;
+		}
+		const size_t start = block(b)[qm_slot_var(a, var)];
+		const size_t *lo = s->cuts.p + s->cut_begin[var], *hi = s->cuts.p + s->cut_begin[var + 1];
+		/* Interval index: the number of cuts at or below the start. */
+		size_t k = 0;
+		for (size_t n = (size_t)(hi - lo); n > 0;) {
+			size_t half = n / 2;
+			if (lo[k + half] <= start) {
+				k += half + 1;
+				n -= half + 1;
+			} else {
+				n = half;
+			}
+		}
+		return s->var_variant[var] + (uint32_t)k;
+	}
+
 	/* Offers the thread `b` to `state` of generation g. */
 	void offer(int g, uint32_t state, uint32_t b)
 	{
-		uint32_t old = s->thread[g][state];
+		const uint32_t x = s->width == 1 ? state : state * s->width + variant(state, b);
+		uint32_t old = s->thread[g][x];
 		if (old == QM_NONE) {
-			s->thread[g][state] = b;
+			s->thread[g][x] = b;
 			s->refs[b]++;
-			s->list[g][s->count[g]++] = state;
+			s->list[g][s->count[g]++] = x;
 			if (a->eps[state]) {
-				s->pending[state >> 6] |= uint64_t(1) << (state & 63);
+				s->pending[x >> 6] |= uint64_t(1) << (x & 63);
 			}
 			return;
 		}
 		if (old != b && prefer(a, block(b), block(old)) > 0) {
-			s->thread[g][state] = b;
+			s->thread[g][x] = b;
 			s->refs[b]++;
 			unref(old);
 		}
@@ -133,20 +156,21 @@ struct runner {
 	 * only lead upwards, so each state is final when its turn comes. */
 	void closure(int g, size_t pos)
 	{
-		const uint32_t words = (a->states + 63) / 64;
+		const uint32_t words = (uint32_t)(((size_t)a->states * s->width + 63) / 64);
 		for (uint32_t w = 0; w < words; w++) {
 			while (s->pending[w]) {
 				uint64_t bits = s->pending[w];
-				uint32_t state = w * 64 + (uint32_t)__builtin_ctzll(bits);
+				uint32_t x = w * 64 + (uint32_t)__builtin_ctzll(bits);
 				s->pending[w] = bits & (bits - 1);
-				uint32_t b = s->thread[g][state];
+				uint32_t b = s->thread[g][x];
+				uint32_t state = x / s->width;
 				const qm_node &n = a->nodes[a->node_of[state]];
 				if (n.kind == QM_CTRL) {
 					for (uint32_t i = 0; i < n.edge_count; i++) {
 						const qm_edge &e = a->edges[n.edge_off + i];
 						offer_with(g, e.target, b, e.slot, pos);
 					}
-				} else {
+				} else if (!barred_end(n, b, pos)) {
 					/* A run at a character boundary that may end a piece:
 					 * the expression may end here. */
 					offer(g, n.exit, b);
@@ -155,10 +179,54 @@ struct runner {
 		}
 	}
 
-	void step_run(int g, const qm_node &n, uint32_t at, unsigned char c, uint32_t b)
+	/* Whether a limit stops the thread `b` of node n from reading on at
+	 * position p (other than by leaving at a separator). */
+	bool stopped(const qm_node &n, uint32_t b, size_t p)
+	{
+		if (!s->limited.len || !s->limited[n.var]) {
+			return false;
+		}
+		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		for (size_t i = 0; i < s->limits.len; i++) {
+			const qm_limit &l = s->limits[i];
+			if (!l.exact && l.var == n.var && l.low <= start && start <= l.start && p >= l.limit
+			    && (!l.form || l.form == n.form)) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+	/* Whether a limit forbids the share of node n's variable in thread b to
+	 * end at p. */
+	bool barred_end(const qm_node &n, uint32_t b, size_t p)
+	{
+		if (!s->limited.len || !s->limited[n.var]) {
+			return false;
+		}
+		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		for (size_t i = 0; i < s->limits.len; i++) {
+			const qm_limit &l = s->limits[i];
+			if (l.exact && l.var == n.var && l.low <= start && start <= l.start && p == l.limit
+			    && (!l.form || l.form == n.form)) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void step_run(int g, const qm_node &n, uint32_t at, unsigned char c, uint32_t b, size_t p)
 	{
 		const uint32_t base = n.base;
 		int h;
+		if (UNEXPECTED(stopped(n, b, p))) {
+			if ((at == QM_READY0 || at == QM_READY1) && c == (unsigned char)n.sep
+			    && (at == QM_READY0 ? n.accept0 : n.accept1) && n.sep_next != QM_NONE
+			    && !barred_end(n, b, p)) {
+				offer(g, n.sep_next, b);
+			}
+			return;
+		}
 		switch (at) {
 			case QM_READY0:
 			case QM_READY1:
@@ -166,13 +234,16 @@ struct runner {
 					if (n.sep_same != QM_NONE) {
 						offer(g, n.sep_same, b);
 					}
-					if (n.sep_next != QM_NONE) {
+					if (n.sep_next != QM_NONE && !barred_end(n, b, p)) {
 						offer(g, n.sep_next, b);
 					}
 				} else if (c == '=' && n.eq != QM_NONE) {
 					offer(g, n.eq, b);
 				} else if (qm_raw_has(a, n.raw, c)) {
-					offer(g, base + QM_READY1, b);
+					uint32_t to = (qm_chars.c[c] & QM_U) ? base + QM_READY1 : n.on_reserved_raw;
+					if (to != QM_NONE) {
+						offer(g, to, b);
+					}
 				} else if (c == '%' && n.pct) {
 					offer(g, base + QM_PCT, b);
 				}
@@ -223,9 +294,14 @@ struct runner {
 				return;
 			}
 			unsigned char byte = (unsigned char)((at - QM_ASCII_HI) * 16 + qm_chars.hex[c]);
-			/* A character of the set is never written as a triplet. */
-			if (!qm_passes(byte, n.allow)) {
-				offer(g, base + QM_READY1, b);
+			/* An unreserved character is never written as a triplet; a
+			 * reserved one is, in map keys (encoded with U) under every
+			 * operator. */
+			if (!qm_passes(byte, false)) {
+				uint32_t to = (qm_chars.c[byte] & QM_R) ? n.on_reserved_triplet : base + QM_READY1;
+				if (to != QM_NONE) {
+					offer(g, to, b);
+				}
 			}
 			return;
 		}
@@ -260,9 +336,9 @@ struct runner {
 	void retire(int g)
 	{
 		for (uint32_t i = 0; i < s->count[g]; i++) {
-			uint32_t state = s->list[g][i];
-			unref(s->thread[g][state]);
-			s->thread[g][state] = QM_NONE;
+			uint32_t x = s->list[g][i];
+			unref(s->thread[g][x]);
+			s->thread[g][x] = QM_NONE;
 		}
 		s->count[g] = 0;
 	}
@@ -270,20 +346,80 @@ struct runner {
 
 void scratch_fit(qm_scratch *s, const qm_automaton *a)
 {
-	if (s->states == a->states && s->slots == a->slots) {
+	if (!s->limited.p) {
+		s->limited.reserve(a->vars.len + 1);
+		s->limited.len = a->vars.len;
+		memset(s->limited.p, 0, a->vars.len + 1);
+	}
+	/* The variants of this run's limits: per limited variable, one per
+	 * interval between the bounds of its limits. */
+	s->cuts.len = 0;
+	s->cut_begin.reserve(a->vars.len + 1);
+	s->cut_begin.len = a->vars.len + 1;
+	s->var_variant.reserve(a->vars.len + 1);
+	s->var_variant.len = a->vars.len;
+	uint32_t width = 1;
+	for (uint32_t v = 0; v < a->vars.len; v++) {
+		s->cut_begin[v] = (uint32_t)s->cuts.len;
+		s->var_variant[v] = 0;
+		if (!s->limited[v]) {
+			continue;
+		}
+		size_t first = s->cuts.len;
+		for (size_t i = 0; i < s->limits.len; i++) {
+			const qm_limit &l = s->limits[i];
+			if (l.var == v) {
+				s->cuts.push(l.low);
+				s->cuts.push(l.start + 1);
+			}
+		}
+		/* Sorted, without repeats (a few dozen at most). */
+		for (size_t i = first + 1; i < s->cuts.len; i++) {
+			size_t x = s->cuts[i], j = i;
+			for (; j > first && s->cuts[j - 1] > x; j--) {
+				s->cuts[j] = s->cuts[j - 1];
+			}
+			s->cuts[j] = x;
+		}
+		size_t w = first;
+		for (size_t i = first; i < s->cuts.len; i++) {
+			if (w == first || s->cuts[w - 1] != s->cuts[i]) {
+				s->cuts[w++] = s->cuts[i];
+			}
+		}
+		s->cuts.len = w;
+		s->var_variant[v] = width;
+		width += (uint32_t)(w - first) + 1;
+	}
+	s->cut_begin[a->vars.len] = (uint32_t)s->cuts.len;
+
+	if (s->states == a->states && s->slots == a->slots && s->width == width) {
 		return;
 	}
-	qm_scratch_free(s);
+	for (int g = 0; g < 2; g++) {
+		if (s->thread[g]) {
+			efree(s->thread[g]);
+			efree(s->list[g]);
+		}
+	}
+	if (s->pending) {
+		efree(s->pending);
+	}
 	s->states = a->states;
 	s->slots = a->slots;
+	s->width = width;
+	/* safe_emalloc checks the products; an id is a uint32_t. */
+	size_t ids = (size_t)a->states * width;
+	if (ids > UINT32_MAX - 64) {
+		zend_error_noreturn(E_ERROR, "Template too large to match");
+	}
 	for (int g = 0; g < 2; g++) {
-		s->thread[g] = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
-		memset(s->thread[g], 0xFF, sizeof(uint32_t) * a->states);
-		s->list[g] = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
+		s->thread[g] = (uint32_t *)safe_emalloc(ids, sizeof(uint32_t), 0);
+		memset(s->thread[g], 0xFF, sizeof(uint32_t) * ids);
+		s->list[g] = (uint32_t *)safe_emalloc(ids, sizeof(uint32_t), 0);
 		s->count[g] = 0;
 	}
-	size_t words = (a->states + 63) / 64;
-	s->pending = (uint64_t *)ecalloc(words, sizeof(uint64_t));
+	s->pending = (uint64_t *)ecalloc((ids + 63) / 64, sizeof(uint64_t));
 }
 
 } // namespace
@@ -303,22 +439,23 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		const unsigned char c = uri[p];
 		const int h = g ^ 1;
 		for (uint32_t i = 0; i < s->count[g]; i++) {
-			const uint32_t state = s->list[g][i];
+			const uint32_t x = s->list[g][i];
+			const uint32_t state = x / s->width;
 			const qm_node &n = a->nodes[a->node_of[state]];
-			const uint32_t b = s->thread[g][state];
+			const uint32_t b = s->thread[g][x];
 			if (n.kind == QM_LIT) {
 				if (c == (unsigned char)a->bytes[n.lit_off + (state - n.base)]) {
 					r.offer(h, state + 1, b);
 				}
 			} else if (n.kind == QM_RUN) {
-				r.step_run(h, n, state - n.base, c, b);
+				r.step_run(h, n, state - n.base, c, b, p);
 			}
 		}
 		r.retire(g);
 		r.closure(h, p + 1);
 		g = h;
 	}
-	uint32_t won = s->thread[g][a->final_state];
+	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
 	bool ok = won != QM_NONE;
 	if (ok) {
 		memcpy(out, r.block(won), sizeof(size_t) * a->slots);
@@ -344,5 +481,10 @@ void qm_scratch_free(qm_scratch *s)
 	s->blocks.release();
 	s->refs.release();
 	s->free_blocks.release();
-	s->states = s->slots = 0;
+	s->limits.release();
+	s->cuts.release();
+	s->cut_begin.release();
+	s->var_variant.release();
+	s->limited.release();
+	s->states = s->slots = s->width = 0;
 }

@@ -9,10 +9,28 @@
 
 #include "automaton.h"
 
+/* A share the automaton cannot see is unsound (found by the decoder: a
+ * map key read twice, a map of integer keys only, key and value text in
+ * one piece): the variable's text, when it starts at `start`, must not
+ * read the byte at `limit` or any later one (it may still leave by a
+ * separator there), or when `exact`, must not end at `limit`. */
+struct qm_limit {
+	uint32_t var;
+	size_t low, start; /* the shares starting in [low, start] */
+	size_t limit;
+	bool exact;
+	uint8_t form; /* QM_FORM_ANY, or the one reading it holds for */
+};
+
 /* Working memory of a run, kept between runs of the same automaton. */
 struct qm_scratch {
 	uint32_t states = 0;
 	uint32_t slots = 0;
+	/* Threads are kept per state and variant: a thread whose share is one
+	 * that a limit names has a future of its own, so it is never merged
+	 * with one whose share is not. Variant 0 is free of limits, variant
+	 * k + 1 that of the k-th (variable, start) pair of the limits. */
+	uint32_t width = 0;
 	uint32_t *thread[2] = {nullptr, nullptr}; /* state -> capture block, QM_NONE */
 	uint32_t *list[2] = {nullptr, nullptr};   /* states holding a thread */
 	uint32_t count[2] = {0, 0};
@@ -20,6 +38,14 @@ struct qm_scratch {
 	qm_vec<size_t> blocks;                    /* capture blocks, `slots` each */
 	qm_vec<uint32_t> refs;                    /* references per block */
 	qm_vec<uint32_t> free_blocks;
+	qm_vec<qm_limit> limits;      /* for this URI, added by earlier runs */
+	/* Starts that the same limits name fall in one interval between the
+	 * limits' bounds: per variable, the sorted bounds (cuts) and the first
+	 * variant of its intervals. */
+	qm_vec<size_t> cuts;
+	qm_vec<uint32_t> cut_begin; /* variable -> its first cut, one past the end for the last */
+	qm_vec<uint32_t> var_variant;
+	qm_vec<uint8_t> limited;      /* variable -> 1 when some limit names it */
 };
 
 /* On success copies the winning capture slots (a->slots of them, QM_UNSET
