@@ -23,6 +23,24 @@ struct key_set {
 		return h;
 	}
 
+	bool has(qm_span k) const
+	{
+		if (!slots.len) {
+			return false;
+		}
+		size_t mask = slots.len - 1;
+		size_t n = k.e - k.b;
+		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+			const qm_span &s = slots[i];
+			if (s.b == QM_UNSET) {
+				return false;
+			}
+			if (s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+				return true;
+			}
+		}
+	}
+
 	/* Adds `k`; false when it was there already. */
 	bool add(qm_span k)
 	{
@@ -372,14 +390,181 @@ struct reader {
 		return ok && !all_integer;
 	}
 
+	/* An exploded map under ".", where keys and values may hold the
+	 * separator: every raw "=" stands between a key and its value, and
+	 * the text between two of them is a value, ".", the next key. The
+	 * key is cut as short as it can be while it is new. */
+	bool dotted_map(qm_span t)
+	{
+		key_set keys;
+		keys.u = u;
+		bool ok = true, all_integer = true;
+		size_t kb = t.b;
+		size_t q = find(t, '=');
+		while (ok) {
+			qm_span key{kb, q};
+			ok = keys.add(key);
+			all_integer = all_integer && integer_key(u + key.b, key.e - key.b);
+			size_t next = find(qm_span{q + 1, t.e}, '=');
+			if (next == t.e) {
+				ok = ok && q + 1 < t.e;
+				size_t d = t.e;
+				if (all_integer) {
+					/* Integer keys alone would make a list: the value's
+					 * tail may be a bare text key. */
+					bool found = false;
+					while (!found && d > q + 2) {
+						d--;
+						qm_span bare{d + 1, t.e};
+						found = u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare);
+					}
+					if (found) {
+						item(key, qm_span{q + 1, d});
+						item(qm_span{d + 1, t.e}, qm_span{t.e, t.e});
+						all_integer = false;
+						break;
+					}
+				}
+				item(key, qm_span{q + 1, t.e});
+				break;
+			}
+			size_t d = next;
+			bool found = false;
+			while (!found && d > q + 2) {
+				d--;
+				found = u[d] == '.' && !keys.has(qm_span{d + 1, next});
+			}
+			ok = ok && found;
+			item(key, qm_span{q + 1, d});
+			kb = d + 1;
+			q = next;
+		}
+		keys.slots.release();
+		return ok && !all_integer;
+	}
+
+	/* A map under + or #, read over all its pieces at once. Not exploded:
+	 * key, value, key, value..., where an empty value leaves its key bare;
+	 * exploded: key=value or a bare key; either way a value may go on
+	 * across ",". States after a piece: after a key (not exploded: its
+	 * value may follow; exploded: a bare key, closed), in a value that
+	 * must go on (it is empty so far), in a value. Where both a key and a
+	 * value fit, `keys_first` says which to take; false when the reading
+	 * found repeats a key (or has integer keys only). */
+	bool reserved_pairs(qm_span t, bool explode, bool keys_first)
+	{
+		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, NONE = 255, KEY = 16 };
+		qm_vec<qm_span> pieces;
+		size_t b = t.b;
+		for (size_t i = t.b; i <= t.e; i++) {
+			if (i == t.e || u[i] == ',') {
+				pieces.push(qm_span{b, i});
+				b = i + 1;
+			}
+		}
+		const size_t n = pieces.len;
+		/* Per piece and state after it: the state before, | KEY when the
+		 * piece starts an entry; NONE when the state is not reached. */
+		qm_vec<uint8_t> from;
+		from.reserve(3 * n);
+		from.len = 3 * n;
+		memset(from.p, NONE, 3 * n);
+		for (size_t k = 0; k < n; k++) {
+			const qm_span p = pieces[k];
+			const size_t eq = explode ? find(p, '=') : p.e;
+			const bool keyish = reserved_raw(qm_span{p.b, eq}) == eq && reserved_triplet(qm_span{eq, p.e}) == p.e;
+			const bool valueish = reserved_triplet(p) == p.e;
+			const bool more = k + 1 < n;
+			uint8_t *to = &from[3 * k];
+			auto was = [&](uint8_t st) { return k > 0 && from[3 * (k - 1) + st] != NONE; };
+			auto set = [&](uint8_t st, uint8_t value) {
+				if (to[st] == NONE) {
+					to[st] = value;
+				}
+			};
+			/* As the start of an entry. */
+			uint8_t entry_to = !explode || eq == p.e ? KEYED : eq + 1 < p.e ? OPEN : EMPTY;
+			bool entry = keyish && (k == 0 || was(KEYED) || was(OPEN)) && (entry_to != EMPTY || more);
+			uint8_t entry_from = k == 0 ? KEYED : was(OPEN) && !was(KEYED) ? OPEN : KEYED;
+			/* As (more of) a value. */
+			bool first_value = !explode && valueish && was(KEYED) && (p.b < p.e || more);
+			bool more_value = valueish && (was(OPEN) || was(EMPTY));
+			if (keys_first && entry) {
+				set(entry_to, (uint8_t)(entry_from | KEY));
+			}
+			if (first_value) {
+				set(p.b < p.e ? OPEN : EMPTY, KEYED);
+			}
+			if (more_value) {
+				set(OPEN, was(EMPTY) ? EMPTY : OPEN);
+			}
+			if (!keys_first && entry) {
+				set(entry_to, (uint8_t)(entry_from | KEY));
+			}
+		}
+		bool ok = n && (from[3 * (n - 1) + KEYED] != NONE || from[3 * (n - 1) + OPEN] != NONE);
+		if (ok) {
+			qm_vec<uint8_t> starts;
+			starts.reserve(n);
+			starts.len = n;
+			uint8_t st = from[3 * (n - 1) + KEYED] != NONE ? KEYED : OPEN;
+			for (size_t k = n; k-- > 0;) {
+				uint8_t f = from[3 * k + st];
+				starts[k] = (f & KEY) != 0;
+				st = f & ~KEY;
+			}
+			key_set keys;
+			keys.u = u;
+			bool all_integer = true;
+			for (size_t k = 0; k < n && ok; k++) {
+				const qm_span p = pieces[k];
+				qm_item *last = out->items.len ? &out->items[out->items.len - 1] : nullptr;
+				if (starts[k]) {
+					size_t eq = explode ? find(p, '=') : p.e;
+					qm_span key{p.b, eq};
+					ok = keys.add(key);
+					all_integer = all_integer && integer_key(u + key.b, key.e - key.b);
+					item(key, eq < p.e ? qm_span{eq + 1, p.e} : qm_span{p.e, p.e});
+				} else if (!explode && starts[k - 1]) {
+					last->val = p; /* the value after its key */
+				} else {
+					last->val.e = p.e; /* the value goes on across the "," */
+				}
+			}
+			ok = ok && !all_integer;
+			keys.slots.release();
+			starts.release();
+		}
+		from.release();
+		pieces.release();
+		return ok;
+	}
+
 	bool named_listed(qm_span p, const qm_var_info &v) const
 	{
 		size_t eq = find(p, '=');
 		return eq - p.b == v.enc_len && starts_with(p, a->bytes.p + v.enc_off, v.enc_len);
 	}
 
+	/* A map under + or #: a reading with keys where they fit, else one
+	 * with values where they fit, else the limit the piece-by-piece reading
+	 * finds. */
+	qm_kind allow_map(qm_span t, bool explode, size_t first_item, qm_limit *limit)
+	{
+		if (reserved_pairs(t, explode, true)) {
+			return QM_MAP;
+		}
+		out->items.len = first_item;
+		if (reserved_pairs(t, explode, false)) {
+			return QM_MAP;
+		}
+		out->items.len = first_item;
+		return entries_map(t, explode, true, ',', limit) ? QM_MAP : QM_ABSENT;
+	}
+
 	qm_kind read(const qm_expr_info &e, const qm_var_info &v, qm_span t, qm_limit *limit)
 	{
+		const size_t first_item = out->items.len;
 		const char *name = a->bytes.p + v.enc_off;
 		if (!e.named && !v.explode) {
 			if (value_ok(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
@@ -390,7 +575,7 @@ struct reader {
 				split(t, ',');
 				return QM_LIST;
 			}
-			return entries_map(t, false, true, ',', limit) ? QM_MAP : QM_ABSENT;
+			return allow_map(t, false, first_item, limit);
 		}
 		if (!e.named) {
 			if (value_ok(t, e.allow)) {
@@ -400,6 +585,12 @@ struct reader {
 			if (!e.allow && parts_in_set(t, (unsigned char)e.sep, false)) {
 				split(t, (unsigned char)e.sep);
 				return QM_LIST;
+			}
+			if (qm_passes((unsigned char)e.sep, false)) {
+				return dotted_map(t) ? QM_MAP : QM_ABSENT;
+			}
+			if (e.allow) {
+				return allow_map(t, true, first_item, limit);
 			}
 			return entries_map(t, true, e.allow, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
 		}
