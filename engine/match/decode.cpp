@@ -23,21 +23,33 @@ struct key_set {
 		return h;
 	}
 
-	bool has(qm_span k) const
+	/* A removed key keeps its slot (probing goes on past it). */
+	static constexpr size_t GONE = QM_UNSET - 1;
+
+	qm_span *slot_of(qm_span k)
 	{
 		if (!slots.len) {
-			return false;
+			return nullptr;
 		}
 		size_t mask = slots.len - 1;
 		size_t n = k.e - k.b;
 		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
-			const qm_span &s = slots[i];
+			qm_span &s = slots[i];
 			if (s.b == QM_UNSET) {
-				return false;
+				return nullptr;
 			}
-			if (s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
-				return true;
+			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+				return &s;
 			}
+		}
+	}
+
+	bool has(qm_span k) { return slot_of(k) != nullptr; }
+
+	void remove(qm_span k)
+	{
+		if (qm_span *s = slot_of(k)) {
+			s->b = GONE;
 		}
 	}
 
@@ -56,7 +68,7 @@ struct key_set {
 				used++;
 				return true;
 			}
-			if (s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
 				return false;
 			}
 		}
@@ -74,7 +86,7 @@ struct key_set {
 		}
 		used = 0;
 		for (size_t i = 0; i < old.len; i++) {
-			if (old[i].b != QM_UNSET) {
+			if (old[i].b != QM_UNSET && old[i].b != GONE) {
 				add(old[i]);
 			}
 		}
@@ -396,50 +408,69 @@ struct reader {
 	 * key is cut as short as it can be while it is new. */
 	bool dotted_map(qm_span t)
 	{
+		qm_vec<size_t> eqs; /* the raw "=" */
+		for (size_t i = t.b; i < t.e; i++) {
+			if (u[i] == '=') {
+				eqs.push(i);
+			}
+		}
+		const size_t r = eqs.len;
+		/* cut[i]: the "." before key i (i >= 1), tried from the last one
+		 * down; a repeated key makes the search go back a key. The search
+		 * is bounded, so a hostile share costs linear time. */
+		qm_vec<size_t> cut;
+		cut.reserve(r + 1);
+		cut.len = r + 1;
 		key_set keys;
 		keys.u = u;
-		bool ok = true, all_integer = true;
-		size_t kb = t.b;
-		size_t q = find(t, '=');
-		while (ok) {
-			qm_span key{kb, q};
-			ok = keys.add(key);
-			all_integer = all_integer && integer_key(u + key.b, key.e - key.b);
-			size_t next = find(qm_span{q + 1, t.e}, '=');
-			if (next == t.e) {
-				ok = ok && q + 1 < t.e;
-				size_t d = t.e;
-				if (all_integer) {
-					/* Integer keys alone would make a list: the value's
-					 * tail may be a bare text key. */
-					bool found = false;
-					while (!found && d > q + 2) {
-						d--;
-						qm_span bare{d + 1, t.e};
-						found = u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare);
-					}
-					if (found) {
-						item(key, qm_span{q + 1, d});
-						item(qm_span{d + 1, t.e}, qm_span{t.e, t.e});
-						all_integer = false;
-						break;
-					}
-				}
-				item(key, qm_span{q + 1, t.e});
-				break;
-			}
-			size_t d = next;
+		keys.add(qm_span{t.b, eqs[0]});
+		size_t budget = 8 * (t.e - t.b) + 256;
+		size_t i = 1;
+		if (r > 1) {
+			cut[1] = eqs[1];
+		}
+		while (i >= 1 && i < r && budget) {
+			budget--;
+			size_t d = cut[i];
 			bool found = false;
-			while (!found && d > q + 2) {
+			while (!found && d > eqs[i - 1] + 2) {
 				d--;
-				found = u[d] == '.' && !keys.has(qm_span{d + 1, next});
+				found = u[d] == '.' && !keys.has(qm_span{d + 1, eqs[i]});
 			}
-			ok = ok && found;
-			item(key, qm_span{q + 1, d});
-			kb = d + 1;
-			q = next;
+			if (found) {
+				cut[i] = d;
+				keys.add(qm_span{d + 1, eqs[i]});
+				if (++i < r) {
+					cut[i] = eqs[i];
+				}
+			} else if (--i >= 1) {
+				keys.remove(qm_span{cut[i] + 1, eqs[i]});
+			}
+		}
+		bool ok = i == r && eqs[r - 1] + 1 < t.e;
+		bool all_integer = true;
+		for (size_t k = 0; ok && k < r; k++) {
+			qm_span key{k ? cut[k] + 1 : t.b, eqs[k]};
+			all_integer = all_integer && integer_key(u + key.b, key.e - key.b);
+			item(key, qm_span{eqs[k] + 1, k + 1 < r ? cut[k + 1] : t.e});
+		}
+		if (ok && all_integer) {
+			/* Integer keys alone would make a list: the last value's tail
+			 * may be a bare text key. */
+			qm_item &last = out->items[out->items.len - 1];
+			for (size_t d = t.e; d-- > last.val.b + 1;) {
+				qm_span bare{d + 1, t.e};
+				if (u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare)) {
+					last.val.e = d;
+					item(bare, qm_span{t.e, t.e});
+					all_integer = false;
+					break;
+				}
+			}
 		}
 		keys.slots.release();
+		eqs.release();
+		cut.release();
 		return ok && !all_integer;
 	}
 

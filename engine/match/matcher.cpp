@@ -1,7 +1,5 @@
 /* A template's matcher: build, run, release. */
 #include "matcher.h"
-#include <cstdio>
-#include <cstdlib>
 
 qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count)
 {
@@ -37,13 +35,8 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 			return false;
 		}
 		qm_limit limit;
-		bool okd = qm_decode(&m->automaton, uri, m->slots, &m->decoded, &limit);
-		if (getenv("QM_DEBUG")) {
-			fprintf(stderr, "run %d:", run);
-			for (uint32_t i = 0; i < m->automaton.slots; i++) fprintf(stderr, " %ld", (long)m->slots[i]);
-			fprintf(stderr, " -> %s limit var %d start %zu limit %zu exact %d\n", okd ? "ok" : "fail", (int)limit.var, limit.start, limit.limit, limit.exact);
-		}
-		if (okd) {
+		bool read = qm_decode(&m->automaton, uri, m->slots, &m->decoded, &limit);
+		if (read) {
 			return true;
 		}
 		if (limit.var == QM_NONE) {
