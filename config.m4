@@ -18,6 +18,7 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/string_form.cpp
     engine/template_form.cpp
     engine/match/automaton.cpp
+    engine/match/lookahead.cpp
     engine/match/decode.cpp
     engine/match/matcher.cpp
     engine/match/normalize.cpp

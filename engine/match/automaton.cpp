@@ -75,16 +75,7 @@ struct builder {
 			unsigned char s = (unsigned char)sep;
 			w[s >> 6] &= ~(uint64_t(1) << (s & 63));
 		}
-		uint32_t sets = (uint32_t)(a->raw_sets.len / 4);
-		for (uint32_t i = 0; i < sets; i++) {
-			if (!memcmp(&a->raw_sets[4 * i], w, sizeof(w))) {
-				return i;
-			}
-		}
-		for (int i = 0; i < 4; i++) {
-			a->raw_sets.push(w[i]);
-		}
-		return sets;
+		return qm_automaton_set(a, w);
 	}
 
 	uint32_t add_run(const qm_expr_info &e, bool values, bool comma, bool accept0, bool accept1)
@@ -131,6 +122,22 @@ struct var_layout {
 };
 
 } // namespace
+
+uint32_t qm_automaton_set(qm_automaton *a, const uint64_t *w)
+{
+	/* Repeats are mostly recent ones; an older repeat costs a little
+	 * memory, a full search would cost time on long templates. */
+	uint32_t sets = (uint32_t)(a->raw_sets.len / 4);
+	for (uint32_t i = sets; i-- > 0 && sets - i <= 16;) {
+		if (!memcmp(&a->raw_sets[4 * i], w, 4 * sizeof(uint64_t))) {
+			return i;
+		}
+	}
+	for (int i = 0; i < 4; i++) {
+		a->raw_sets.push(w[i]);
+	}
+	return sets;
+}
 
 void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 {
@@ -310,6 +317,7 @@ void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 	uint32_t fin = b.add_node(QM_CTRL, 1);
 	a->final_state = a->nodes[fin].base;
 	a->slots = (uint32_t)(var_slot0 + a->vars.len);
+	qm_automaton_lookahead(a);
 }
 
 void qm_automaton_free(qm_automaton *a)
@@ -322,4 +330,6 @@ void qm_automaton_free(qm_automaton *a)
 	a->bytes.release();
 	a->exprs.release();
 	a->vars.release();
+	a->first.release();
+	a->ends.release();
 }

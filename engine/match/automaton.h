@@ -70,6 +70,7 @@ struct qm_node {
 	uint32_t sep_next; /* after sep: a later variable, or QM_NONE */
 	uint32_t exit;     /* the expression's exit state */
 	uint32_t var;      /* global index of the variable it reads */
+	uint32_t solo;     /* bitmap: bytes after which a lone thread at QM_READY1 stays the only one */
 	uint8_t form;      /* QM_FORM_MAP for the map reading of an exploded named variable */
 	/* QM_CTRL */
 	uint32_t edge_off, edge_count;
@@ -99,10 +100,25 @@ struct qm_automaton {
 	qm_vec<char> bytes;        /* literal texts and names */
 	qm_vec<qm_expr_info> exprs;
 	qm_vec<qm_var_info> vars;
+	/* Lookahead (lookahead.cpp): per state, the bytes that some state it
+	 * reaches by epsilon edges (itself included) can read next, and
+	 * whether it reaches the final state by epsilon edges alone. */
+	qm_vec<uint32_t> first;  /* state -> bitmap index in raw_sets */
+	qm_vec<uint8_t> ends;
 	uint32_t states = 0;
 	uint32_t final_state = 0;
 	uint32_t slots = 0; /* 2 per expression (start, end), 1 per variable (start) */
 };
+
+/* Index of a 256-bit bitmap (4 words) in a->raw_sets, added if new. */
+uint32_t qm_automaton_set(qm_automaton *a, const uint64_t *w);
+/* Fills a->first, a->ends and the nodes' solo bitmaps. */
+void qm_automaton_lookahead(qm_automaton *a);
+
+inline bool qm_set_has(const qm_automaton *a, uint32_t set, unsigned char b)
+{
+	return (a->raw_sets[4 * set + (b >> 6)] >> (b & 63)) & 1;
+}
 
 /* Builds the automaton of `pieces` into `a` (zero-initialised). */
 void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count);

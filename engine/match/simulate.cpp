@@ -61,6 +61,7 @@ struct runner {
 	const qm_automaton *a;
 	qm_scratch *s;
 	uint32_t S;
+	int next; /* the byte at the position being entered, -1 at the end */
 
 	size_t *block(uint32_t b) { return s->blocks.p + (size_t)b * S; }
 
@@ -115,9 +116,19 @@ struct runner {
 		return s->var_variant[var] + (uint32_t)k;
 	}
 
+	/* Whether a thread at `state` can go on: read the next byte, or reach
+	 * the final state at the end. */
+	bool viable(uint32_t state) const
+	{
+		return next >= 0 ? qm_set_has(a, a->first[state], (unsigned char)next) : a->ends[state] != 0;
+	}
+
 	/* Offers the thread `b` to `state` of generation g. */
 	void offer(int g, uint32_t state, uint32_t b)
 	{
+		if (!viable(state)) {
+			return;
+		}
 		const uint32_t x = s->width == 1 ? state : state * s->width + variant(state, b);
 		uint32_t old = s->thread[g][x];
 		if (old == QM_NONE) {
@@ -140,6 +151,9 @@ struct runner {
 	 * holds that. */
 	void offer_with(int g, uint32_t state, uint32_t b, int32_t slot, size_t pos)
 	{
+		if (!viable(state)) {
+			return;
+		}
 		if (slot < 0 || block(b)[slot] == pos) {
 			offer(g, state, b);
 			return;
@@ -333,6 +347,24 @@ struct runner {
 		offer(g, k == 1 ? base + QM_READY1 : base + QM_CONT_PCT + (k - 1 == 1 ? 0 : 1), b);
 	}
 
+	/* Drops the threads at epsilon-only states (they read nothing), but
+	 * the final state's. */
+	void compact(int g)
+	{
+		uint32_t kept = 0;
+		for (uint32_t i = 0; i < s->count[g]; i++) {
+			uint32_t x = s->list[g][i];
+			uint32_t state = x / s->width;
+			if (a->nodes[a->node_of[state]].kind == QM_CTRL && state != a->final_state) {
+				unref(s->thread[g][x]);
+				s->thread[g][x] = QM_NONE;
+			} else {
+				s->list[g][kept++] = x;
+			}
+		}
+		s->count[g] = kept;
+	}
+
 	void retire(int g)
 	{
 		for (uint32_t i = 0; i < s->count[g]; i++) {
@@ -427,17 +459,42 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a)
 bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *out)
 {
 	scratch_fit(s, a);
-	runner r{a, s, a->slots};
+	runner r{a, s, a->slots, len ? uri[0] : -1};
 	int g = 0;
 	uint32_t start = r.new_block();
 	for (uint32_t i = 0; i < a->slots; i++) {
 		r.block(start)[i] = QM_UNSET;
 	}
 	r.offer(g, 0, start);
+	r.drop_if_unused(start);
 	r.closure(g, 0);
+	r.compact(g);
 	for (size_t p = 0; p < len && s->count[g]; p++) {
+		if (s->count[g] == 1) {
+			/* A lone thread in the raw characters of a value: run through
+			 * them, then take the epsilon edges where they end. */
+			const uint32_t x = s->list[g][0];
+			const uint32_t state = x / s->width;
+			const qm_node &n = a->nodes[a->node_of[state]];
+			if (n.kind == QM_RUN && state == n.base + QM_READY1 && !(s->limited.len && s->limited[n.var])
+			    && qm_set_has(a, n.solo, uri[p])) {
+				size_t q = p + 1;
+				while (q < len && qm_set_has(a, n.solo, uri[q])) {
+					q++;
+				}
+				r.next = q < len ? uri[q] : -1;
+				if (a->eps[state]) {
+					s->pending[x >> 6] |= uint64_t(1) << (x & 63);
+					r.closure(g, q);
+					r.compact(g);
+				}
+				p = q - 1;
+				continue;
+			}
+		}
 		const unsigned char c = uri[p];
 		const int h = g ^ 1;
+		r.next = p + 1 < len ? uri[p + 1] : -1;
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t x = s->list[g][i];
 			const uint32_t state = x / s->width;
@@ -453,6 +510,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		}
 		r.retire(g);
 		r.closure(h, p + 1);
+		r.compact(h);
 		g = h;
 	}
 	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
