@@ -477,98 +477,142 @@ struct reader {
 	/* A map under + or #, read over all its pieces at once. Not exploded:
 	 * key, value, key, value..., where an empty value leaves its key bare;
 	 * exploded: key=value or a bare key; either way a value may go on
-	 * across ",". States after a piece: after a key (not exploded: its
+	 * across ",". States before a piece: after a key (not exploded: its
 	 * value may follow; exploded: a bare key, closed), in a value that
-	 * must go on (it is empty so far), in a value. Where both a key and a
-	 * value fit, `keys_first` says which to take; false when the reading
-	 * found repeats a key (or has integer keys only). */
-	bool reserved_pairs(qm_span t, bool explode, bool keys_first)
+	 * must go on (it is empty so far), in a value, at the start. Which
+	 * states can still reach the end is known first; then a search takes
+	 * a key where one fits, a value otherwise, and goes back where a key
+	 * repeats. The search is bounded, so a hostile share costs linear
+	 * time. False when no reading found has distinct keys (or it has
+	 * integer keys only). */
+	bool reserved_pairs(qm_span t, bool explode)
 	{
-		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, NONE = 255, KEY = 16 };
-		qm_vec<qm_span> pieces;
+		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
+		enum : uint8_t { AS_KEY = 0, AS_VALUE = 1, OPTIONS = 2 };
+		struct piece {
+			qm_span p;
+			size_t eq;
+			bool keyish, valueish;
+		};
+		qm_vec<piece> ps;
 		size_t b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
 			if (i == t.e || u[i] == ',') {
-				pieces.push(qm_span{b, i});
+				piece x;
+				x.p = qm_span{b, i};
+				x.eq = explode ? find(x.p, '=') : i;
+				x.keyish = reserved_raw(qm_span{b, x.eq}) == x.eq && reserved_triplet(qm_span{x.eq, i}) == i;
+				x.valueish = reserved_triplet(x.p) == i;
+				ps.push(x);
 				b = i + 1;
 			}
 		}
-		const size_t n = pieces.len;
-		/* Per piece and state after it: the state before, | KEY when the
-		 * piece starts an entry; NONE when the state is not reached. */
-		qm_vec<uint8_t> from;
-		from.reserve(3 * n);
-		from.len = 3 * n;
-		memset(from.p, NONE, 3 * n);
-		for (size_t k = 0; k < n; k++) {
-			const qm_span p = pieces[k];
-			const size_t eq = explode ? find(p, '=') : p.e;
-			const bool keyish = reserved_raw(qm_span{p.b, eq}) == eq && reserved_triplet(qm_span{eq, p.e}) == p.e;
-			const bool valueish = reserved_triplet(p) == p.e;
+		const size_t n = ps.len;
+		/* The state after piece k read as `option` from state `st`, or
+		 * STATES when it cannot be read so. */
+		auto step = [&](size_t k, uint8_t st, uint8_t option) -> uint8_t {
+			const piece &x = ps[k];
 			const bool more = k + 1 < n;
-			uint8_t *to = &from[3 * k];
-			auto was = [&](uint8_t st) { return k > 0 && from[3 * (k - 1) + st] != NONE; };
-			auto set = [&](uint8_t st, uint8_t value) {
-				if (to[st] == NONE) {
-					to[st] = value;
+			if (option == AS_KEY) {
+				uint8_t to = !explode || x.eq == x.p.e ? (uint8_t)KEYED : x.eq + 1 < x.p.e ? (uint8_t)OPEN : (uint8_t)EMPTY;
+				bool ok = x.keyish && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
+				return ok ? to : (uint8_t)STATES;
+			}
+			if (!x.valueish) {
+				return STATES;
+			}
+			if (st == EMPTY || st == OPEN) {
+				return OPEN;
+			}
+			if (!explode && st == KEYED && (x.p.b < x.p.e || more)) {
+				return x.p.b < x.p.e ? OPEN : EMPTY;
+			}
+			return STATES;
+		};
+		qm_vec<uint8_t> alive; /* (k, st): pieces k.. can be read from st */
+		alive.reserve(STATES * (n + 1));
+		alive.len = STATES * (n + 1);
+		memset(alive.p, 0, alive.len);
+		alive[STATES * n + KEYED] = alive[STATES * n + OPEN] = 1;
+		for (size_t k = n; k-- > 0;) {
+			for (uint8_t st = 0; st < STATES; st++) {
+				for (uint8_t o = 0; o < OPTIONS; o++) {
+					uint8_t to = step(k, st, o);
+					if (to != STATES && alive[STATES * (k + 1) + to]) {
+						alive[STATES * k + st] = 1;
+					}
 				}
-			};
-			/* As the start of an entry. */
-			uint8_t entry_to = !explode || eq == p.e ? KEYED : eq + 1 < p.e ? OPEN : EMPTY;
-			bool entry = keyish && (k == 0 || was(KEYED) || was(OPEN)) && (entry_to != EMPTY || more);
-			uint8_t entry_from = k == 0 ? KEYED : was(OPEN) && !was(KEYED) ? OPEN : KEYED;
-			/* As (more of) a value. */
-			bool first_value = !explode && valueish && was(KEYED) && (p.b < p.e || more);
-			bool more_value = valueish && (was(OPEN) || was(EMPTY));
-			if (keys_first && entry) {
-				set(entry_to, (uint8_t)(entry_from | KEY));
-			}
-			if (first_value) {
-				set(p.b < p.e ? OPEN : EMPTY, KEYED);
-			}
-			if (more_value) {
-				set(OPEN, was(EMPTY) ? EMPTY : OPEN);
-			}
-			if (!keys_first && entry) {
-				set(entry_to, (uint8_t)(entry_from | KEY));
 			}
 		}
-		bool ok = n && (from[3 * (n - 1) + KEYED] != NONE || from[3 * (n - 1) + OPEN] != NONE);
+		qm_vec<uint8_t> choice; /* per piece: the option taken */
+		choice.reserve(n + 1);
+		choice.len = n + 1;
+		qm_vec<uint8_t> before; /* per piece: the state before it */
+		before.reserve(n + 1);
+		before.len = n + 1;
+		key_set keys;
+		keys.u = u;
+		bool ok = n && alive[START];
+		size_t budget = 8 * (t.e - t.b) + 256;
+		size_t k = 0;
 		if (ok) {
-			qm_vec<uint8_t> starts;
-			starts.reserve(n);
-			starts.len = n;
-			uint8_t st = from[3 * (n - 1) + KEYED] != NONE ? KEYED : OPEN;
-			for (size_t k = n; k-- > 0;) {
-				uint8_t f = from[3 * k + st];
-				starts[k] = (f & KEY) != 0;
-				st = f & ~KEY;
-			}
-			key_set keys;
-			keys.u = u;
-			bool all_integer = true;
-			for (size_t k = 0; k < n && ok; k++) {
-				const qm_span p = pieces[k];
-				qm_item *last = out->items.len ? &out->items[out->items.len - 1] : nullptr;
-				if (starts[k]) {
-					size_t eq = explode ? find(p, '=') : p.e;
-					qm_span key{p.b, eq};
-					ok = keys.add(key);
-					all_integer = all_integer && integer_key(u + key.b, key.e - key.b);
-					item(key, eq < p.e ? qm_span{eq + 1, p.e} : qm_span{p.e, p.e});
-				} else if (!explode && starts[k - 1]) {
-					last->val = p; /* the value after its key */
-				} else {
-					last->val.e = p.e; /* the value goes on across the "," */
-				}
-			}
-			ok = ok && !all_integer;
-			keys.slots.release();
-			starts.release();
+			before[0] = START;
+			choice[0] = 0;
 		}
-		from.release();
-		pieces.release();
-		return ok;
+		while (ok && k < n) {
+			if (!budget--) {
+				ok = false;
+				break;
+			}
+			uint8_t st = before[k];
+			bool moved = false;
+			for (uint8_t o = choice[k]; o < OPTIONS && !moved; o++) {
+				uint8_t to = step(k, st, o);
+				if (to == STATES || !alive[STATES * (k + 1) + to]) {
+					continue;
+				}
+				if (o == AS_KEY && !keys.add(qm_span{ps[k].p.b, ps[k].eq})) {
+					continue;
+				}
+				choice[k] = o;
+				before[k + 1] = to;
+				moved = true;
+			}
+			if (moved) {
+				if (++k < n) {
+					choice[k] = 0;
+				}
+				continue;
+			}
+			/* Back to the piece before and its next option. */
+			if (k == 0) {
+				ok = false;
+				break;
+			}
+			k--;
+			if (choice[k] == AS_KEY) {
+				keys.remove(qm_span{ps[k].p.b, ps[k].eq});
+			}
+			choice[k]++;
+		}
+		bool all_integer = true;
+		for (size_t j = 0; ok && j < n; j++) {
+			const piece &x = ps[j];
+			if (choice[j] == AS_KEY) {
+				all_integer = all_integer && integer_key(u + x.p.b, x.eq - x.p.b);
+				item(qm_span{x.p.b, x.eq}, x.eq < x.p.e ? qm_span{x.eq + 1, x.p.e} : qm_span{x.p.e, x.p.e});
+			} else if (before[j] == KEYED) {
+				out->items[out->items.len - 1].val = x.p; /* the value after its key */
+			} else {
+				out->items[out->items.len - 1].val.e = x.p.e; /* the value goes on across the "," */
+			}
+		}
+		keys.slots.release();
+		ps.release();
+		alive.release();
+		choice.release();
+		before.release();
+		return ok && !all_integer;
 	}
 
 	bool named_listed(qm_span p, const qm_var_info &v) const
@@ -576,17 +620,11 @@ struct reader {
 		size_t eq = find(p, '=');
 		return eq - p.b == v.enc_len && starts_with(p, a->bytes.p + v.enc_off, v.enc_len);
 	}
-
-	/* A map under + or #: a reading with keys where they fit, else one
-	 * with values where they fit, else the limit the piece-by-piece reading
-	 * finds. */
+	/* A map under + or #: the reading the search finds, else the limit
+	 * the piece-by-piece reading finds. */
 	qm_kind allow_map(qm_span t, bool explode, size_t first_item, qm_limit *limit)
 	{
-		if (reserved_pairs(t, explode, true)) {
-			return QM_MAP;
-		}
-		out->items.len = first_item;
-		if (reserved_pairs(t, explode, false)) {
+		if (reserved_pairs(t, explode)) {
 			return QM_MAP;
 		}
 		out->items.len = first_item;
