@@ -8,6 +8,7 @@ extern "C" {
 #include "php_quorlin.h"
 #include "checks.h"
 #include "decode.h"
+#include "match_check.h"
 #include "user_classes.h"
 #include <cstdlib>
 
@@ -107,6 +108,12 @@ void run_one(const uint8_t *data, size_t size)
 			qf_fail("state 0 with characters outside the allowed set");
 		}
 	}
+	/* Matching runs backwards: the expansion, and the description's bytes
+	 * as any URI. */
+	if (ok1) {
+		qf_check_match(c.tpl, c.tpl_len, Z_STRVAL(ret1), Z_STRLEN(ret1));
+	}
+	qf_check_match(c.tpl, c.tpl_len, c.spec ? (const char *)c.spec : "", c.spec_len);
 	zval_ptr_dtor(&ret1);
 	zval_ptr_dtor(&ret2);
 	zval_ptr_dtor(&result);
@@ -145,6 +152,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 	                      "fuzz classes") != SUCCESS) {
 		abort();
 	}
+	qf_match_init();
 	/* Module and engine tables are released at shut-down; without it they
 	 * show as leaks when the run ends. */
 	atexit(php_embed_shutdown);
