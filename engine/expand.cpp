@@ -74,7 +74,7 @@ inline void name_value_joint(smart_str *out, const E *expr, size_t value_len)
  * name without triplets and its "=" (or ifemp) when `with_name`. Returns
  * false, having written nothing, when the case does not apply. */
 template <class E, class V>
-inline bool put_plain(smart_str *out, const E *expr, const V *var, char lead,
+zend_always_inline bool put_plain(smart_str *out, const E *expr, const V *var, char lead,
                       bool with_name, const char *value, size_t len, quorlin_set set)
 {
 	const size_t name_len = name_len_of(var);

@@ -68,10 +68,18 @@ quorlin_var_list quorlin_var_list_create();
 void quorlin_var_list_free(quorlin_var_list *list);
 void quorlin_var_list_append(quorlin_expr *expr, quorlin_var *var);
 
-/* Called once per parsed expression when the caller wants a report. */
+/* No malformed piece: the value of a report's first_fault after a clean
+ * template. */
+constexpr size_t QUORLIN_NO_FAULT = (size_t)-1;
+
+/* Called once per parsed expression when the caller wants a report. When
+ * `first_fault` is set, it receives the byte offset of the first malformed
+ * piece of any kind (a brace fault or a malformed expression), or
+ * QUORLIN_NO_FAULT. */
 struct quorlin_report {
 	void (*add)(void *ctx, const quorlin_expr *expr);
 	void *ctx;
+	size_t *first_fault = nullptr;
 };
 
 /* Expands `template_` against `variables` into `out` and stores the state
@@ -79,5 +87,11 @@ struct quorlin_report {
  * `out` holds partial text that the caller discards. */
 quorlin_status quorlin_process(const char *template_, size_t len, HashTable *variables,
                                smart_str *out, const quorlin_report *report, int *state);
+
+/* The same walk with no variable defined: `out` receives exactly the fixed
+ * text of the template (literal text encoded, malformed pieces raw), since
+ * every well-formed expression then writes nothing. */
+void quorlin_process_fixed(const char *template_, size_t len, smart_str *out, const quorlin_report *report,
+                           int *state);
 
 #endif

@@ -1,7 +1,7 @@
 /* Compilation of a template into its form, and expansion of a form. */
 #include "template_form.h"
 #include "expand.h"
-#include "walk.h"
+#include "out_buffer.h"
 
 namespace {
 
@@ -23,12 +23,65 @@ inline size_t align8(size_t n)
 	return (n + 7) & ~(size_t)7;
 }
 
+/* A byte buffer that starts inside the builder (on the stack) and moves to
+ * request memory only when it outgrows that: a typical template is
+ * compiled with no allocation besides its text and the final block. */
+template <size_t N>
+struct scratch {
+	char *p = inline_;
+	size_t len = 0;
+	size_t cap = N;
+	alignas(8) char inline_[N];
+
+	/* Room for n bytes at the end, counted as written. */
+	char *reserve(size_t n)
+	{
+		if (cap - len < n) {
+			grow(n);
+		}
+		char *at = p + len;
+		len += n;
+		return at;
+	}
+
+	/* A record at the end, for the caller to fill every field in place. */
+	template <class T>
+	T *push()
+	{
+		return (T *)reserve(sizeof(T));
+	}
+
+	zend_never_inline void grow(size_t n)
+	{
+		size_t want = zend_safe_address_guarded(1, len, n);
+		size_t doubled = zend_safe_address_guarded(2, cap, 0);
+		size_t next = want > doubled ? want : doubled;
+		if (p == inline_) {
+			p = (char *)emalloc(next);
+			memcpy(p, inline_, len);
+		} else {
+			p = (char *)erealloc(p, next);
+		}
+		cap = next;
+	}
+
+	void release()
+	{
+		if (p != inline_) {
+			efree(p);
+		}
+		p = inline_;
+		len = 0;
+		cap = N;
+	}
+};
+
 struct form_builder {
 	smart_str text = {nullptr, 0};
-	smart_str exprs = {nullptr, 0};
-	smart_str vars = {nullptr, 0};
-	smart_str names = {nullptr, 0};
-	smart_str entries = {nullptr, 0}; /* name_entry[] */
+	scratch<8 * sizeof(quorlin_form_expr)> exprs;
+	scratch<16 * sizeof(quorlin_form_var)> vars;
+	scratch<512> names;
+	scratch<SCAN_NAMES * sizeof(name_entry)> entries;
 	size_t entry_count = 0;
 	HashTable by_hash;                 /* hash => entry index, once past SCAN_NAMES */
 	bool indexed = false;
@@ -38,12 +91,12 @@ struct form_builder {
 
 	name_entry *entry(size_t i)
 	{
-		return (name_entry *)ZSTR_VAL(entries.s) + i;
+		return (name_entry *)entries.p + i;
 	}
 
 	bool same(const name_entry *e, const char *p, size_t len, zend_ulong hash)
 	{
-		return e->hash == hash && e->len == len && memcmp(e->p, p, len) == 0;
+		return e->hash == hash && e->len == len && quorlin_same_bytes(e->p, p, len);
 	}
 
 	/* The entry of the name [p, p + len), added when new. */
@@ -74,22 +127,26 @@ struct form_builder {
 	name_entry *add(const char *p, size_t len, zend_ulong hash)
 	{
 		/* The image of a zend_string: header, bytes, zero, padding. */
-		size_t at = align8(smart_str_get_len(&names));
-		while (smart_str_get_len(&names) < at) {
-			smart_str_appendc(&names, '\0');
-		}
-		alignas(8) unsigned char header[_ZSTR_HEADER_SIZE];
-		zend_string *s = (zend_string *)header;
+		/* Each image is a whole number of words, so every one is aligned. */
+		size_t at = names.len;
+		zend_string *s = (zend_string *)names.reserve(align8(_ZSTR_STRUCT_SIZE(len)));
 		GC_SET_REFCOUNT(s, 1);
 		GC_TYPE_INFO(s) = GC_STRING;
 		ZSTR_H(s) = hash;
 		ZSTR_LEN(s) = len;
-		smart_str_appendl(&names, (const char *)header, _ZSTR_HEADER_SIZE);
-		smart_str_appendl(&names, p, len);
-		smart_str_appendc(&names, '\0');
+		if (len <= 16) {
+			quorlin_copy_short(ZSTR_VAL(s), p, len);
+		} else {
+			memcpy(ZSTR_VAL(s), p, len);
+		}
+		ZSTR_VAL(s)[len] = '\0';
 
-		name_entry e{at, p, len, hash, false};
-		smart_str_appendl(&entries, (const char *)&e, sizeof(e));
+		name_entry *e = entries.push<name_entry>();
+		e->offset = at;
+		e->p = p;
+		e->len = len;
+		e->hash = hash;
+		e->used = false;
 		size_t index = entry_count++;
 		if (indexed) {
 			index_entry(index);
@@ -115,86 +172,83 @@ struct form_builder {
 
 	void add_expr(const quorlin_expr *expr)
 	{
-		quorlin_form_expr e{};
-		e.text_end = quorlin_out_len(&text);
-		e.var_start = var_count;
-		e.var_count = (size_t)expr->vars.count;
-		e.op = expr->op;
-		e.first = expr->first;
-		e.sep = expr->sep;
-		e.ifemp = expr->ifemp;
-		e.allow = expr->allow;
-		e.named = expr->named;
-		e.error = expr->error;
-		smart_str_appendl(&exprs, (const char *)&e, sizeof(e));
+		quorlin_form_expr *e = exprs.push<quorlin_form_expr>();
+		e->text_end = quorlin_out_len(&text);
+		e->var_start = var_count;
+		e->var_count = (size_t)expr->vars.count;
+		e->op = expr->op;
+		e->first = expr->first;
+		e->sep = expr->sep;
+		e->ifemp = expr->ifemp;
+		e->allow = expr->allow;
+		e->named = expr->named;
+		e->error = expr->error;
 		expr_count++;
 
 		const bool expanded = !expr->error;
 		for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
 			name_entry *n = find_or_add(var->name, var->name_len);
-			quorlin_form_var v{};
-			/* The offset of the name's image until the block is laid out. */
-			v.key = (zend_string *)(uintptr_t)n->offset;
-			v.length = (uint16_t)var->length;
-			v.explode = var->explode ? 1 : 0;
-			v.escaped = var->escaped ? 1 : 0;
-			zend_ulong index;
-			v.numeric = ZEND_HANDLE_NUMERIC_STR(var->name, var->name_len, index) ? 1 : 0;
-			v.first_use = expanded && !n->used;
+			const bool first_use = expanded && !n->used;
 			n->used = n->used || expanded;
-			smart_str_appendl(&vars, (const char *)&v, sizeof(v));
+			quorlin_form_var *v = vars.push<quorlin_form_var>();
+			/* The offset of the name's image until the block is laid out. */
+			v->key = (zend_string *)(uintptr_t)n->offset;
+			v->length = (uint16_t)var->length;
+			v->explode = var->explode ? 1 : 0;
+			v->escaped = var->escaped ? 1 : 0;
+			zend_ulong index;
+			v->numeric = ZEND_HANDLE_NUMERIC_STR(var->name, var->name_len, index) ? 1 : 0;
+			v->first_use = first_use;
+			v->hint = 0;
 			var_count++;
 		}
 		if (expanded) {
-			expanded_vars += e.var_count;
+			expanded_vars += (size_t)expr->vars.count;
 		}
 	}
 
-	/* Lays the parts out in one block and releases the buffers. */
+	/* Lays the parts out after the text, in the text's own buffer, which
+	 * becomes the form's block; it is resized only when the records do not
+	 * fit in its room or leave most of it unused. */
 	quorlin_form *finish(int state, size_t fault)
 	{
-		const size_t head = align8(sizeof(quorlin_form));
-		const size_t exprs_len = smart_str_get_len(&exprs);
-		const size_t vars_len = smart_str_get_len(&vars);
-		const size_t names_len = align8(smart_str_get_len(&names));
 		const size_t text_len = quorlin_out_len(&text);
-		size_t total = zend_safe_address_guarded(1, head + exprs_len, vars_len);
-		total = zend_safe_address_guarded(1, total, names_len);
-		total = zend_safe_address_guarded(1, total, text_len);
+		const size_t form_at = align8(_ZSTR_HEADER_SIZE + text_len);
+		size_t need = zend_safe_address_guarded(1, form_at, align8(sizeof(quorlin_form)));
+		need = zend_safe_address_guarded(1, need, exprs.len);
+		need = zend_safe_address_guarded(1, need, vars.len);
+		need = zend_safe_address_guarded(1, need, names.len);
+		const size_t room = _ZSTR_STRUCT_SIZE(text.a);
+		char *block = (char *)text.s;
+		if (need > room || (room - need > 256 && room - need > 2 * need)) {
+			block = (char *)erealloc(block, need);
+		}
+		text.s = nullptr;
 
-		char *block = (char *)emalloc(total);
-		quorlin_form *form = (quorlin_form *)block;
-		char *exprs_at = block + head;
-		char *vars_at = exprs_at + exprs_len;
-		char *names_at = vars_at + vars_len;
-		char *text_at = names_at + names_len;
-		if (exprs_len) {
-			memcpy(exprs_at, ZSTR_VAL(exprs.s), exprs_len);
-		}
-		if (vars_len) {
-			memcpy(vars_at, ZSTR_VAL(vars.s), vars_len);
-		}
-		if (names.s) {
-			memcpy(names_at, ZSTR_VAL(names.s), ZSTR_LEN(names.s));
-		}
-		if (text_len) {
-			memcpy(text_at, ZSTR_VAL(text.s), text_len);
-		}
+		quorlin_form *form = (quorlin_form *)(block + form_at);
+		char *exprs_at = (char *)form + align8(sizeof(quorlin_form));
+		char *vars_at = exprs_at + exprs.len;
+		char *names_at = vars_at + vars.len;
+		memcpy(exprs_at, exprs.p, exprs.len);
+		memcpy(vars_at, vars.p, vars.len);
+		memcpy(names_at, names.p, names.len);
 		quorlin_form_var *v = (quorlin_form_var *)vars_at;
 		for (size_t i = 0; i < var_count; i++) {
 			v[i].key = (zend_string *)(names_at + (uintptr_t)v[i].key);
 		}
 
+		form->block = block;
 		form->refcount = 1;
 		form->state = state;
 		form->fault = fault;
 		form->expr_count = expr_count;
 		form->var_count = var_count;
 		form->expanded_vars = expanded_vars;
+		form->out_room = zend_safe_address_guarded(expanded_vars, 16, text_len + 64);
 		form->text_len = text_len;
 		form->exprs = (const quorlin_form_expr *)exprs_at;
 		form->vars = v;
-		form->text = text_at;
+		form->text = block + _ZSTR_HEADER_SIZE;
 		release();
 		return form;
 	}
@@ -202,10 +256,10 @@ struct form_builder {
 	void release()
 	{
 		smart_str_free(&text);
-		smart_str_free(&exprs);
-		smart_str_free(&vars);
-		smart_str_free(&names);
-		smart_str_free(&entries);
+		exprs.release();
+		vars.release();
+		names.release();
+		entries.release();
 		if (indexed) {
 			zend_hash_destroy(&by_hash);
 			indexed = false;
@@ -217,17 +271,18 @@ struct form_builder {
 
 quorlin_form *quorlin_form_compile(const char *template_, size_t len)
 {
+	/* The processor's own walk compiles, with no expression expanded: its
+	 * output is then exactly the fixed text, and the brace rules, the
+	 * state and the encoding of literal text are those of quorlin(). Each
+	 * parsed expression comes through the report, the output length at
+	 * that point being its place in the text. */
 	form_builder b;
-	/* Most literal text passes unchanged: room for the template itself,
-	 * grown by doubling when it encodes longer. */
-	quorlin_out_start(&b.text, zend_safe_address_guarded(1, len, 64));
 	int state;
 	size_t fault;
-	quorlin_walk(template_, len, &b.text, &state, &fault,
-		[&](const quorlin_expr *expr, const char *, const char *) {
-			b.add_expr(expr);
-			return QUORLIN_OK;
-		});
+	quorlin_report each{[](void *ctx, const quorlin_expr *expr) {
+		static_cast<form_builder *>(ctx)->add_expr(expr);
+	}, &b, &fault};
+	quorlin_process_fixed(template_, len, &b.text, &each, &state);
 	return b.finish(state, fault);
 }
 
@@ -236,9 +291,7 @@ quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variable
 	/* Held for the whole expansion: a conversion that runs user code may
 	 * drop or change the caller's copy. */
 	GC_TRY_ADDREF(variables);
-	/* The fixed text is written whole; a short value per variable fits
-	 * beside it, longer ones grow the buffer by doubling. */
-	quorlin_out_start(out, zend_safe_address_guarded(form->expanded_vars, 16, form->text_len + 64));
+	quorlin_out_start(out, form->out_room);
 
 	quorlin_status status = QUORLIN_OK;
 	const char *text = form->text;
@@ -249,14 +302,16 @@ quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variable
 		if (e->error) {
 			continue;
 		}
-		quorlin_out_bytes(out, text + at, e->text_end - at);
-		at = e->text_end;
+		if (e->text_end != at) {
+			quorlin_out_bytes(out, text + at, e->text_end - at);
+			at = e->text_end;
+		}
 		if (quorlin_expand_form_expr(e, form->vars, variables, out) == QUORLIN_ABORTED) {
 			status = QUORLIN_ABORTED;
 			break;
 		}
 	}
-	if (status == QUORLIN_OK) {
+	if (status == QUORLIN_OK && form->text_len != at) {
 		quorlin_out_bytes(out, text + at, form->text_len - at);
 	}
 	zend_array_release(variables);

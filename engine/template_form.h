@@ -3,9 +3,10 @@
  * that the template can be expanded, described or matched many times
  * without being parsed again.
  *
- * Layout. One block of request memory holds the header, then the
- * expression records, the variable specifications, the names and the fixed
- * text, each part 8-byte aligned; nothing in it points outside the block.
+ * Layout. One block of request memory holds the fixed text (where the walk
+ * wrote it), then this header, the expression records, the variable
+ * specifications and the names, each part 8-byte aligned; nothing in it
+ * points outside the block.
  *
  *   text      Every byte expansion writes that does not depend on the
  *             variables, in template order: literal text already encoded
@@ -34,15 +35,19 @@
 #define QUORLIN_TEMPLATE_FORM_H
 
 #include "quorlin_engine.h"
+#include "lookup.h"
 #include "op_rows.h"
 
 struct quorlin_form_var {
 	zend_string *key;     /* the name; see "names" above */
 	uint16_t length;      /* prefix length 1..9999, 0 for none */
-	uint8_t explode : 1;  /* the "*" modifier */
-	uint8_t escaped : 1;  /* the name holds a percent triplet */
-	uint8_t numeric : 1;  /* a canonical decimal integer: looked up as an integer key */
-	uint8_t first_use : 1; /* in a well-formed expression, and the first such use of its name */
+	uint8_t explode;      /* the "*" modifier */
+	uint8_t escaped;      /* the name holds a percent triplet */
+	uint8_t numeric;      /* a canonical decimal integer: looked up as an integer key */
+	uint8_t first_use;    /* in a well-formed expression, and the first such use of its name */
+	/* Where the name was found last in a small table, tried first next
+	 * time: a cache, the one field written after compilation. */
+	mutable uint8_t hint;
 };
 
 struct quorlin_form_expr {
@@ -56,12 +61,15 @@ struct quorlin_form_expr {
 };
 
 struct quorlin_form {
+	void *block;          /* the allocation that holds everything, this header included */
 	uint32_t refcount;
 	int state;            /* QUORLIN_ERROR_NONE, _SYNTAX or _EXPRESSION */
 	size_t fault;         /* byte offset of the first malformed piece, or QUORLIN_NO_FAULT */
 	size_t expr_count;
 	size_t var_count;
 	size_t expanded_vars; /* specifications in well-formed expressions */
+	size_t out_room;      /* the room an expansion starts with: the fixed text and a
+	                         short value per variable; longer ones grow it by doubling */
 	size_t text_len;
 	const quorlin_form_expr *exprs;
 	const quorlin_form_var *vars;
@@ -80,7 +88,7 @@ static inline void quorlin_form_addref(quorlin_form *form)
 static inline void quorlin_form_release(quorlin_form *form)
 {
 	if (--form->refcount == 0) {
-		efree(form);
+		efree(form->block);
 	}
 }
 
@@ -90,16 +98,41 @@ static inline void quorlin_form_release(quorlin_form *form)
  * text that the caller discards. */
 quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variables, smart_str *out);
 
+/* Tables with up to this many buckets are scanned, comparing the
+ * precomputed hashes, rather than probed through a call. */
+constexpr uint32_t QUORLIN_FORM_SCAN_BUCKETS = 8;
+
 /* The entry of `variables` that the specification names, as
  * $variables[$name] finds it, or null. */
 static zend_always_inline zval *quorlin_form_lookup(HashTable *variables, const quorlin_form_var *var)
 {
+	const zend_string *key = var->key;
 	if (UNEXPECTED(var->numeric)) {
 		zend_ulong index;
-		ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(var->key), ZSTR_LEN(var->key), index);
+		ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(key), ZSTR_LEN(key), index);
 		return zend_hash_index_find(variables, index);
 	}
-	return zend_hash_find_known_hash(variables, var->key);
+	if (HT_IS_PACKED(variables)) {
+		return nullptr; /* integer keys only */
+	}
+	if (variables->nNumUsed <= QUORLIN_FORM_SCAN_BUCKETS) {
+		/* Keys in a table always carry their hash. A held template is
+		 * expanded again and again against tables of one shape, so the
+		 * bucket of the last match is tried first. */
+		Bucket *buckets = variables->arData;
+		const uint32_t used = variables->nNumUsed;
+		uint32_t i = var->hint < used ? var->hint : 0;
+		for (uint32_t n = 0; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
+			Bucket *b = buckets + i;
+			if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_H(b->key) == ZSTR_H(key)
+			    && ZSTR_LEN(b->key) == ZSTR_LEN(key) && quorlin_same_bytes(ZSTR_VAL(b->key), ZSTR_VAL(key), ZSTR_LEN(key))) {
+				var->hint = (uint8_t)i;
+				return &b->val;
+			}
+		}
+		return nullptr;
+	}
+	return zend_hash_find_known_hash(variables, key);
 }
 
 #endif

@@ -1,6 +1,8 @@
 /* libFuzzer entry: PHP is embedded and started once with the module built
  * in; each input becomes a template and a variables array, and quorlin() is
- * called without and with the result argument on fresh copies. */
+ * called without and with the result argument on fresh copies. The same
+ * template is then held as a Quorlin\Template and expanded on two value
+ * sets, each checked against quorlin(). */
 extern "C" {
 #include "sapi/embed/php_embed.h"
 #include "ext/standard/php_var.h"
@@ -58,6 +60,56 @@ bool call(zval *tpl, zval *vars_ref, zval *result_ref, bool dtor, zval *ret)
 	return true;
 }
 
+void set_throw_on_warning(bool on);
+
+/* Calls the PHP function `name` with `n` arguments into `ret`. */
+void call_fn(const char *name, uint32_t n, zval *args, zval *ret)
+{
+	zval fn;
+	ZVAL_STRING(&fn, name);
+	ZVAL_UNDEF(ret);
+	bool ok = call_user_function(nullptr, nullptr, &fn, ret, n, args) == SUCCESS;
+	zval_ptr_dtor(&fn);
+	if (!ok || EG(exception)) {
+		qf_fail("a wrapper call failed");
+	}
+}
+
+/* $t->expand() on a fresh copy of the variables of `c`, beside quorlin()
+ * on another: the same outcome and the same text. `want`, when given, is
+ * quorlin()'s result for `c` already (null when it threw). */
+void check_expand(zval *tpl, zval *object, const qf_case &c, zval *want)
+{
+	zval vars, got, args[2];
+	bool mutating, throw_on_warning;
+	zval computed;
+	ZVAL_UNDEF(&computed);
+	if (!want) {
+		qf_build_vars(c, &vars, &mutating, &throw_on_warning);
+		set_throw_on_warning(throw_on_warning);
+		call(tpl, &vars, nullptr, false, &computed);
+		zval_ptr_dtor(&vars);
+		want = &computed;
+	}
+	qf_build_vars(c, &vars, &mutating, &throw_on_warning);
+	set_throw_on_warning(throw_on_warning);
+	ZVAL_COPY_VALUE(&args[0], object);
+	ZVAL_COPY_VALUE(&args[1], Z_REFVAL(vars));
+	call_fn("qf_expand", 2, args, &got);
+	if (Z_TYPE(got) != Z_TYPE_P(want)) {
+		qf_fail("Template::expand() and quorlin() differ in throwing");
+	}
+	if (Z_TYPE(got) == IS_STRING && !zend_string_equals(Z_STR(got), Z_STR_P(want))) {
+		qf_fail("Template::expand() and quorlin() give different text");
+	}
+	zval_ptr_dtor(&got);
+	zval_ptr_dtor(&computed);
+	zval_ptr_dtor(&vars);
+	if (mutating) {
+		gc_collect_cycles();
+	}
+}
+
 void set_throw_on_warning(bool on)
 {
 	zend_class_entry *ce = zend_lookup_class(zend_string_init_interned("QfErr", 5, 0));
@@ -108,6 +160,38 @@ void run_one(const uint8_t *data, size_t size)
 			qf_fail("state 0 with characters outside the allowed set");
 		}
 	}
+
+	/* The template compiled once and expanded against two value sets: the
+	 * first call's, and the same description with the default variables
+	 * switched (flag bit 2). */
+	zval object;
+	call_fn("qf_template", 1, &tpl, &object);
+	if (ok2) {
+		zval args[2], same;
+		ZVAL_COPY_VALUE(&args[0], &object);
+		ZVAL_COPY_VALUE(&args[1], Z_REFVAL(result));
+		call_fn("qf_same_report", 2, args, &same);
+		if (Z_TYPE(same) != IS_TRUE) {
+			qf_fail("Template::state() or expressions() differs from the report");
+		}
+	}
+	zval none;
+	ZVAL_NULL(&none);
+	check_expand(&tpl, &object, c, ok1 ? &ret1 : &none);
+	uint8_t switched[4096];
+	qf_case other = c;
+	if (c.spec_len > 0 && c.spec_len <= sizeof(switched)) {
+		memcpy(switched, c.spec, c.spec_len);
+		switched[0] ^= 2;
+		other.spec = switched;
+	} else if (c.spec_len == 0) {
+		switched[0] = 2;
+		other.spec = switched;
+		other.spec_len = 1;
+	}
+	check_expand(&tpl, &object, other, nullptr);
+	zval_ptr_dtor(&object);
+
 	/* Matching runs backwards: the expansion, and the description's bytes
 	 * as any URI. */
 	if (ok1) {

@@ -39,6 +39,11 @@ function qf_call_result($t, $v, &$r, $dtor) {
 	if ($dtor) { $d = new QfDtor; $d->ref = &$r; $r = $d; unset($d); }
 	try { return quorlin($t, $v, $r); } catch (Throwable $e) { return null; }
 }
+// The same template held as an object: expanded on its own value sets and
+// described by the same report as quorlin()'s.
+function qf_template($t) { return new Quorlin\Template($t); }
+function qf_expand($o, $v) { try { return $o->expand($v); } catch (Throwable $e) { return null; } }
+function qf_same_report($o, $r) { return $o->state() === $r['state'] && $o->expressions() === $r['expressions']; }
 set_error_handler([QfErr::class, 'handle']);
 )PHP";
 
