@@ -36,9 +36,11 @@ struct builder {
 	uint32_t add_bytes(const char *p, size_t n)
 	{
 		uint32_t off = (uint32_t)a->bytes.len;
-		a->bytes.reserve(a->bytes.len + n);
-		memcpy(a->bytes.p + a->bytes.len, p, n);
-		a->bytes.len += n;
+		if (n) {
+			a->bytes.reserve(a->bytes.len + n);
+			memcpy(a->bytes.p + a->bytes.len, p, n);
+			a->bytes.len += n;
+		}
 		return off;
 	}
 

@@ -515,7 +515,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	}
 	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
 	bool ok = won != QM_NONE;
-	if (ok) {
+	if (ok && a->slots) {
 		memcpy(out, r.block(won), sizeof(size_t) * a->slots);
 	}
 	r.retire(g);
