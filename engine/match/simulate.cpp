@@ -1,6 +1,7 @@
 /* The simulation of the matching automaton. */
 #include "simulate.h"
 #include "uri_chars.h"
+#include "transitions.h"
 
 namespace {
 
@@ -241,110 +242,14 @@ struct runner {
 			}
 			return;
 		}
-		switch (at) {
-			case QM_READY0:
-			case QM_READY1:
-				if (c == (unsigned char)n.sep && (at == QM_READY0 ? n.accept0 : n.accept1)) {
-					if (n.sep_same != QM_NONE) {
-						offer(g, n.sep_same, b);
-					}
-					if (n.sep_next != QM_NONE && !barred_end(n, b, p)) {
-						offer(g, n.sep_next, b);
-					}
-				} else if (c == '=' && n.eq != QM_NONE) {
-					offer(g, n.eq, b);
-				} else if (qm_raw_has(a, n.raw, c)) {
-					uint32_t to = (qm_chars.c[c] & QM_U) ? base + QM_READY1 : n.on_reserved_raw;
-					if (to != QM_NONE) {
-						offer(g, to, b);
-					}
-				} else if (c == '%' && n.pct) {
-					offer(g, base + QM_PCT, b);
-				}
-				return;
-			case QM_PCT:
-				if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
-					return;
-				}
-				h = qm_chars.hex[c];
-				if (h < 8) {
-					offer(g, base + QM_ASCII_HI + h, b);
-				} else if (h >= 12) {
-					offer(g, base + QM_LEAD_C + (h - 12), b);
-				}
-				return;
-			case QM_LEAD_C:
-			case QM_LEAD_D:
-			case QM_LEAD_E:
-			case QM_LEAD_F: {
-				if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
-					return;
-				}
-				h = qm_chars.hex[c];
-				uint32_t next;
-				if (at == QM_LEAD_C) {
-					if (h < 2) {
-						return; /* C0, C1: overlong */
-					}
-					next = 0; /* (1,80) */
-				} else if (at == QM_LEAD_D) {
-					next = 0;
-				} else if (at == QM_LEAD_E) {
-					next = h == 0 ? 3 : 1; /* (2,A0) : (2,80) */
-				} else {
-					if (h >= 8) {
-						return; /* F8-FF */
-					}
-					next = h == 0 ? 4 : 2; /* (3,90) : (3,80) */
-				}
-				offer(g, base + QM_CONT_PCT + next, b);
-				return;
+		uint32_t to[2];
+		const int count = qm_byte_step(a, n, at, c, to);
+		for (int i = 0; i < count; i++) {
+			if (to[i] == n.sep_next && at <= QM_READY1 && c == (unsigned char)n.sep && barred_end(n, b, p)) {
+				continue;
 			}
-			default:
-				break;
+			offer(g, to[i], b);
 		}
-		if (at >= QM_ASCII_HI && at < QM_ASCII_HI + 8) {
-			if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
-				return;
-			}
-			unsigned char byte = (unsigned char)((at - QM_ASCII_HI) * 16 + qm_chars.hex[c]);
-			/* An unreserved character is never written as a triplet; a
-			 * reserved one is, in map keys (encoded with U) under every
-			 * operator. */
-			if (!qm_passes(byte, false)) {
-				uint32_t to = (qm_chars.c[byte] & QM_R) ? n.on_reserved_triplet : base + QM_READY1;
-				if (to != QM_NONE) {
-					offer(g, to, b);
-				}
-			}
-			return;
-		}
-		if (at >= QM_CONT_PCT && at < QM_CONT_HI) {
-			if (c == '%') {
-				offer(g, base + QM_CONT_HI + (at - QM_CONT_PCT), b);
-			}
-			return;
-		}
-		if (at >= QM_CONT_HI && at < QM_CONT_LO) {
-			if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
-				return;
-			}
-			h = qm_chars.hex[c];
-			uint32_t which = at - QM_CONT_HI;
-			int lo = which == 3 ? 0xA : which == 4 ? 0x9 : 0x8;
-			if (h < lo || h > 0xB) {
-				return;
-			}
-			static const uint32_t remaining[5] = {1, 2, 3, 2, 3};
-			offer(g, base + QM_CONT_LO + remaining[which] - 1, b);
-			return;
-		}
-		/* QM_CONT_LO + k - 1: the low digit of a continuation byte. */
-		if (!(qm_chars.c[c] & QM_HEX_UPPER)) {
-			return;
-		}
-		uint32_t k = at - QM_CONT_LO + 1;
-		offer(g, k == 1 ? base + QM_READY1 : base + QM_CONT_PCT + (k - 1 == 1 ? 0 : 1), b);
 	}
 
 	/* Drops the threads at epsilon-only states (they read nothing), but
