@@ -19,6 +19,7 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/template_form.cpp
     engine/match/automaton.cpp
     engine/match/lookahead.cpp
+    engine/match/one_pass.cpp
     engine/match/decode.cpp
     engine/match/matcher.cpp
     engine/match/normalize.cpp

@@ -1,5 +1,6 @@
 /* A template's matcher: build, run, release. */
 #include "matcher.h"
+#include "one_pass.h"
 
 qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count)
 {
@@ -31,7 +32,12 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 	 * cannot see; each such share found rules that share out and runs
 	 * again. The number of runs is bounded, so time stays linear. */
 	for (int run = 0; run <= QM_MAX_RERUNS; run++) {
-		if (!qm_simulate(&m->automaton, s, uri, len, m->slots)) {
+		/* The first run goes with one thread as long as it can. */
+		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, uri, len, m->slots) : QM_ONE_PASS_AMBIGUOUS;
+		if (one == QM_ONE_PASS_NO_MATCH) {
+			return false;
+		}
+		if (one == QM_ONE_PASS_AMBIGUOUS && !qm_simulate(&m->automaton, s, uri, len, m->slots)) {
 			return false;
 		}
 		qm_limit limit;
@@ -41,6 +47,12 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 		}
 		if (limit.var == QM_NONE) {
 			return false;
+		}
+		if (!s->limited.p) {
+			/* The first run went with one thread and set up nothing. */
+			s->limited.reserve(m->automaton.vars.len + 1);
+			s->limited.len = m->automaton.vars.len;
+			memset(s->limited.p, 0, m->automaton.vars.len + 1);
 		}
 		s->limits.push(limit);
 		s->limited[limit.var] = 1;

@@ -232,8 +232,6 @@ struct runner {
 
 	void step_run(int g, const qm_node &n, uint32_t at, unsigned char c, uint32_t b, size_t p)
 	{
-		const uint32_t base = n.base;
-		int h;
 		if (UNEXPECTED(stopped(n, b, p))) {
 			if ((at == QM_READY0 || at == QM_READY1) && c == (unsigned char)n.sep
 			    && (at == QM_READY0 ? n.accept0 : n.accept1) && n.sep_next != QM_NONE

@@ -1,0 +1,157 @@
+/* The single-thread run. With no other thread there is nothing to prefer:
+ * one state and one set of slots, updated in place. After each byte the
+ * epsilon edges are followed from the new state to every state that can
+ * read the next byte (the lookahead sets prune the rest); one such path
+ * goes on, none ends the run, two hand it to the full simulation. */
+#include "one_pass.h"
+#include "transitions.h"
+
+namespace {
+
+/* Epsilon paths deeper than this hand the URI to the full simulation. */
+constexpr int MAX_DEPTH = 128;
+
+struct finder {
+	const qm_automaton *a;
+	int next; /* the next byte, -1 at the end */
+	int found;
+	uint32_t state;
+	int32_t ops[MAX_DEPTH];
+	int op_count;
+	int32_t found_ops[MAX_DEPTH];
+	int found_count;
+	bool deep;
+
+	bool viable(uint32_t s) const
+	{
+		return next >= 0 ? qm_set_has(a, a->first[s], (unsigned char)next) : a->ends[s] != 0;
+	}
+
+	void record(uint32_t s)
+	{
+		if (++found == 1) {
+			state = s;
+			found_count = op_count;
+			memcpy(found_ops, ops, sizeof(int32_t) * (size_t)op_count);
+		}
+	}
+
+	void explore(uint32_t s, int depth)
+	{
+		if (found > 1 || deep || !viable(s)) {
+			return;
+		}
+		if (depth >= MAX_DEPTH) {
+			deep = true;
+			return;
+		}
+		const qm_node &n = a->nodes[a->node_of[s]];
+		if (n.kind == QM_CTRL) {
+			if (s == a->final_state) {
+				record(s);
+				return;
+			}
+			for (uint32_t i = 0; i < n.edge_count && found <= 1; i++) {
+				const qm_edge &e = a->edges[n.edge_off + i];
+				ops[op_count++] = e.slot;
+				explore(e.target, depth + 1);
+				op_count--;
+			}
+			return;
+		}
+		if (next >= 0) {
+			bool reads;
+			if (n.kind == QM_LIT) {
+				reads = (unsigned char)a->bytes[n.lit_off + (s - n.base)] == (unsigned char)next;
+			} else {
+				uint32_t to[2];
+				reads = qm_byte_step(a, n, s - n.base, (unsigned char)next, to) > 0;
+			}
+			if (reads) {
+				record(s);
+			}
+		}
+		if (n.kind == QM_RUN) {
+			uint32_t at = s - n.base;
+			if ((at == QM_READY0 && n.accept0) || (at == QM_READY1 && n.accept1)) {
+				ops[op_count++] = -1;
+				explore(n.exit, depth + 1);
+				op_count--;
+			}
+		}
+	}
+
+	/* From the states `from` entered at `pos`: the one way on, applied to
+	 * the slots. */
+	qm_one_pass_result settle(const uint32_t *from, int count, size_t pos, size_t *slots, uint32_t *out)
+	{
+		found = 0;
+		op_count = 0;
+		deep = false;
+		for (int i = 0; i < count; i++) {
+			explore(from[i], 0);
+		}
+		if (deep || found > 1) {
+			return QM_ONE_PASS_AMBIGUOUS;
+		}
+		if (found == 0) {
+			return QM_ONE_PASS_NO_MATCH;
+		}
+		for (int i = 0; i < found_count; i++) {
+			if (found_ops[i] >= 0) {
+				slots[found_ops[i]] = pos;
+			}
+		}
+		*out = state;
+		return QM_ONE_PASS_MATCH;
+	}
+};
+
+} // namespace
+
+qm_one_pass_result qm_one_pass(const qm_automaton *a, const unsigned char *uri, size_t len, size_t *slots)
+{
+	for (uint32_t i = 0; i < a->slots; i++) {
+		slots[i] = QM_UNSET;
+	}
+	finder f;
+	f.a = a;
+	f.next = len ? uri[0] : -1;
+	uint32_t cur, start = 0;
+	qm_one_pass_result r = f.settle(&start, 1, 0, slots, &cur);
+	size_t p = 0;
+	while (r == QM_ONE_PASS_MATCH && p < len) {
+		const qm_node &n = a->nodes[a->node_of[cur]];
+		uint32_t to[2];
+		int count;
+		if (n.kind == QM_RUN && cur == n.base + QM_READY1 && qm_set_has(a, n.solo, uri[p])) {
+			/* Raw characters that keep the thread where it is. */
+			size_t q = p + 1;
+			while (q < len && qm_set_has(a, n.solo, uri[q])) {
+				q++;
+			}
+			p = q;
+			to[0] = cur;
+			count = 1;
+		} else {
+			if (n.kind == QM_LIT) {
+				count = (unsigned char)a->bytes[n.lit_off + (cur - n.base)] == uri[p] ? 1 : 0;
+				to[0] = cur + 1;
+			} else if (n.kind == QM_RUN) {
+				count = qm_byte_step(a, n, cur - n.base, uri[p], to);
+			} else {
+				count = 0; /* the final state reads nothing */
+			}
+			p++;
+		}
+		if (count == 0) {
+			return QM_ONE_PASS_NO_MATCH;
+		}
+		f.next = p < len ? uri[p] : -1;
+		r = f.settle(to, count, p, slots, &cur);
+	}
+	if (r != QM_ONE_PASS_MATCH) {
+		return r;
+	}
+	return cur == a->final_state ? QM_ONE_PASS_MATCH : QM_ONE_PASS_NO_MATCH;
+}
