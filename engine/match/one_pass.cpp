@@ -135,14 +135,18 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, const unsigned char *uri, 
 			count = 1;
 		} else {
 			if (n.kind == QM_LIT) {
-				count = (unsigned char)a->bytes[n.lit_off + (cur - n.base)] == uri[p] ? 1 : 0;
-				to[0] = cur + 1;
+				/* The rest of the fixed text at once: its states have no
+				 * epsilon edges. */
+				size_t at = cur - n.base, rest = n.lit_len - at;
+				count = rest <= len - p && !memcmp(uri + p, a->bytes.p + n.lit_off + at, rest) ? 1 : 0;
+				to[0] = n.base + n.lit_len;
+				p += rest;
 			} else if (n.kind == QM_RUN) {
 				count = qm_byte_step(a, n, cur - n.base, uri[p], to);
+				p++;
 			} else {
 				count = 0; /* the final state reads nothing */
 			}
-			p++;
 		}
 		if (count == 0) {
 			return QM_ONE_PASS_NO_MATCH;
