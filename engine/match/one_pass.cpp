@@ -152,6 +152,15 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, const unsigned char *uri, 
 			return QM_ONE_PASS_NO_MATCH;
 		}
 		f.next = p < len ? uri[p] : -1;
+		if (count == 1 && f.next >= 0) {
+			/* No epsilon edges to follow: a state without them, or a
+			 * value's boundary where the next byte keeps the thread. */
+			const qm_node &t = a->nodes[a->node_of[to[0]]];
+			if (!a->eps[to[0]] || (t.kind == QM_RUN && to[0] == t.base + QM_READY1 && qm_set_has(a, t.solo, (unsigned char)f.next))) {
+				cur = to[0];
+				continue;
+			}
+		}
 		r = f.settle(to, count, p, slots, &cur);
 	}
 	if (r != QM_ONE_PASS_MATCH) {
