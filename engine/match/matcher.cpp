@@ -33,7 +33,7 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 	 * again. The number of runs is bounded, so time stays linear. */
 	for (int run = 0; run <= QM_MAX_RERUNS; run++) {
 		/* The first run goes with one thread as long as it can. */
-		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, uri, len, m->slots) : QM_ONE_PASS_AMBIGUOUS;
+		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, m->slots) : QM_ONE_PASS_AMBIGUOUS;
 		if (one == QM_ONE_PASS_NO_MATCH) {
 			return false;
 		}

@@ -5,6 +5,7 @@
  * goes on, none ends the run, two hand it to the full simulation. */
 #include "one_pass.h"
 #include "transitions.h"
+#include "simulate.h"
 
 namespace {
 
@@ -107,9 +108,48 @@ struct finder {
 	}
 };
 
+/* finder::settle from one state, through the scratch's cache. */
+qm_one_pass_result settle_one(finder &f, qm_scratch *s, uint32_t from, size_t pos, size_t *slots, uint32_t *out)
+{
+	if (!s->settle) {
+		s->settle = (qm_settle_entry *)ecalloc(QM_SETTLE_ENTRIES, sizeof(qm_settle_entry));
+	}
+	const uint64_t key = ((uint64_t)from << 9 | (uint64_t)(f.next + 1)) | (uint64_t(1) << 63);
+	qm_settle_entry &e = s->settle[(key * 0x9E3779B97F4A7C15ull) >> 54];
+	if (e.key == key) {
+		if (e.result == QM_ONE_PASS_MATCH) {
+			for (uint32_t i = 0; i < e.ops_len; i++) {
+				slots[s->settle_ops[e.ops_off + i]] = pos;
+			}
+			*out = e.state;
+		}
+		return (qm_one_pass_result)e.result;
+	}
+	qm_one_pass_result r = f.settle(&from, 1, pos, slots, out);
+	if (s->settle_ops.len + MAX_DEPTH > (1 << 16)) {
+		/* The slot lists grew large: start the cache again. */
+		memset(s->settle, 0, sizeof(qm_settle_entry) * QM_SETTLE_ENTRIES);
+		s->settle_ops.len = 0;
+	}
+	e.key = key;
+	e.result = (uint8_t)r;
+	e.state = r == QM_ONE_PASS_MATCH ? *out : 0;
+	e.ops_off = (uint32_t)s->settle_ops.len;
+	e.ops_len = 0;
+	if (r == QM_ONE_PASS_MATCH) {
+		for (int i = 0; i < f.found_count; i++) {
+			if (f.found_ops[i] >= 0) {
+				s->settle_ops.push(f.found_ops[i]);
+				e.ops_len++;
+			}
+		}
+	}
+	return r;
+}
+
 } // namespace
 
-qm_one_pass_result qm_one_pass(const qm_automaton *a, const unsigned char *uri, size_t len, size_t *slots)
+qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *slots)
 {
 	for (uint32_t i = 0; i < a->slots; i++) {
 		slots[i] = QM_UNSET;
@@ -117,8 +157,8 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, const unsigned char *uri, 
 	finder f;
 	f.a = a;
 	f.next = len ? uri[0] : -1;
-	uint32_t cur, start = 0;
-	qm_one_pass_result r = f.settle(&start, 1, 0, slots, &cur);
+	uint32_t cur;
+	qm_one_pass_result r = settle_one(f, s, 0, 0, slots, &cur);
 	size_t p = 0;
 	while (r == QM_ONE_PASS_MATCH && p < len) {
 		const qm_node &n = a->nodes[a->node_of[cur]];
@@ -161,7 +201,7 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, const unsigned char *uri, 
 				continue;
 			}
 		}
-		r = f.settle(to, count, p, slots, &cur);
+		r = count == 1 ? settle_one(f, s, to[0], p, slots, &cur) : f.settle(to, count, p, slots, &cur);
 	}
 	if (r != QM_ONE_PASS_MATCH) {
 		return r;

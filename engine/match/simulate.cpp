@@ -442,6 +442,11 @@ void qm_scratch_free(qm_scratch *s)
 	s->blocks.release();
 	s->refs.release();
 	s->free_blocks.release();
+	if (s->settle) {
+		efree(s->settle);
+		s->settle = nullptr;
+	}
+	s->settle_ops.release();
 	s->limits.release();
 	s->cuts.release();
 	s->cut_begin.release();
