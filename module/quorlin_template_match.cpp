@@ -88,6 +88,7 @@ void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, 
 void result_of(const quorlin_form *form, const qm_decoded &d, const unsigned char *uri, zval *result)
 {
 	array_init(result);
+	HashTable *ht = Z_ARRVAL_P(result);
 	size_t index = 0;
 	for (size_t i = 0; i < form->expr_count; i++) {
 		const quorlin_form_expr &e = form->exprs[i];
@@ -96,14 +97,32 @@ void result_of(const quorlin_form *form, const qm_decoded &d, const unsigned cha
 		}
 		for (size_t v = 0; v < e.var_count; v++, index++) {
 			const qm_value &val = d.values[index];
-			/* The form's names live inside its block: copied, never stored. */
-			const zend_string *key = form->vars[e.var_start + v].key;
-			if (val.kind == QM_ABSENT || zend_symtable_str_exists(Z_ARRVAL_P(result), ZSTR_VAL(key), ZSTR_LEN(key))) {
+			if (val.kind == QM_ABSENT) {
 				continue;
 			}
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			zend_ulong n;
+			if (fv.numeric && ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), n)) {
+				/* As $variables['1'] would be: the integer key 1. */
+				if (!zend_hash_index_exists(ht, n)) {
+					zval zv;
+					value_of(d, val, uri, &zv);
+					zend_hash_index_add_new(ht, n, &zv);
+				}
+				continue;
+			}
+			/* The form's names live inside its block: copied, never stored;
+			 * the copy takes the hash already computed. The first
+			 * occurrence of a name with a value wins. */
+			zend_string *key = zend_string_init(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), 0);
+			ZSTR_H(key) = ZSTR_H(fv.key);
 			zval zv;
-			value_of(d, val, uri, &zv);
-			zend_symtable_str_update(Z_ARRVAL_P(result), ZSTR_VAL(key), ZSTR_LEN(key), &zv);
+			ZVAL_NULL(&zv);
+			zval *slot = zend_hash_add(ht, key, &zv);
+			zend_string_release(key);
+			if (slot) {
+				value_of(d, val, uri, slot);
+			}
 		}
 	}
 }
