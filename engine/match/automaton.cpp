@@ -82,7 +82,9 @@ struct builder {
 
 	uint32_t add_run(const qm_expr_info &e, bool values, bool comma, bool accept0, bool accept1)
 	{
-		uint32_t node = add_node(QM_RUN, QM_RUN_STATES);
+		/* Without characters (a name's "=" or ifemp) only the two
+		 * boundary states are ever reached. */
+		uint32_t node = add_node(QM_RUN, values ? QM_RUN_STATES : QM_READY1 + 1);
 		qm_node &n = a->nodes[node];
 		n.allow = e.allow;
 		n.pct = values;
@@ -125,19 +127,51 @@ struct var_layout {
 
 } // namespace
 
+namespace {
+
+size_t set_hash(const uint64_t *w)
+{
+	uint64_t h = w[0] * 0x9E3779B97F4A7C15ull ^ w[1] * 0xC2B2AE3D27D4EB4Full ^ w[2] * 0x165667B19E3779F9ull ^ w[3];
+	return (size_t)(h ^ (h >> 29));
+}
+
+/* Finds `w` in the index of sets, or the free slot where it goes. */
+uint32_t *set_slot(qm_automaton *a, const uint64_t *w)
+{
+	size_t mask = a->set_index.len - 1;
+	for (size_t i = set_hash(w) & mask;; i = (i + 1) & mask) {
+		uint32_t id = a->set_index[i];
+		if (id == QM_NONE || !memcmp(&a->raw_sets[4 * (size_t)id], w, 4 * sizeof(uint64_t))) {
+			return &a->set_index[i];
+		}
+	}
+}
+
+} // namespace
+
 uint32_t qm_automaton_set(qm_automaton *a, const uint64_t *w)
 {
-	/* Repeats are mostly recent ones; an older repeat costs a little
-	 * memory, a full search would cost time on long templates. */
+	/* Every state has a lookahead set and most repeat: each distinct one
+	 * is kept once, found through a hash index. */
 	uint32_t sets = (uint32_t)(a->raw_sets.len / 4);
-	for (uint32_t i = sets; i-- > 0 && sets - i <= 16;) {
-		if (!memcmp(&a->raw_sets[4 * i], w, 4 * sizeof(uint64_t))) {
-			return i;
+	if (2 * (sets + 1) > a->set_index.len) {
+		size_t cap = a->set_index.len ? 2 * a->set_index.len : 64;
+		a->set_index.release();
+		a->set_index.reserve(cap);
+		a->set_index.len = cap;
+		memset(a->set_index.p, 0xFF, cap * sizeof(uint32_t));
+		for (uint32_t i = 0; i < sets; i++) {
+			*set_slot(a, &a->raw_sets[4 * (size_t)i]) = i;
 		}
+	}
+	uint32_t *slot = set_slot(a, w);
+	if (*slot != QM_NONE) {
+		return *slot;
 	}
 	for (int i = 0; i < 4; i++) {
 		a->raw_sets.push(w[i]);
 	}
+	*slot = sets;
 	return sets;
 }
 
@@ -334,4 +368,5 @@ void qm_automaton_free(qm_automaton *a)
 	a->vars.release();
 	a->first.release();
 	a->ends.release();
+	a->set_index.release();
 }

@@ -97,6 +97,7 @@ struct qm_automaton {
 	qm_vec<uint8_t> eps;      /* state -> 1 when it may have epsilon edges */
 	qm_vec<qm_edge> edges;
 	qm_vec<uint64_t> raw_sets; /* 4 words per bitmap */
+	qm_vec<uint32_t> set_index; /* hash index of raw_sets, QM_NONE for free */
 	qm_vec<char> bytes;        /* literal texts and names */
 	qm_vec<qm_expr_info> exprs;
 	qm_vec<qm_var_info> vars;
