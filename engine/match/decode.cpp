@@ -199,6 +199,18 @@ struct reader {
 
 	void item(qm_span key, qm_span val) { out->items.push(qm_item{key, val}); }
 
+	/* Cuts the value of item k before `bare` (and its ".") and puts the
+	 * bare key `bare` right after it, where expansion writes it. */
+	void item_after(size_t k, qm_span bare)
+	{
+		out->items.push(qm_item{});
+		for (size_t i = out->items.len - 1; i > k + 1; i--) {
+			out->items[i] = out->items[i - 1];
+		}
+		out->items[k].val.e = bare.b - 1;
+		out->items[k + 1] = qm_item{bare, qm_span{bare.e, bare.e}};
+	}
+
 	/* Items of `s` cut at raw `c`. */
 	void split(qm_span s, unsigned char c)
 	{
@@ -455,16 +467,18 @@ struct reader {
 			item(key, qm_span{eqs[k] + 1, k + 1 < r ? cut[k + 1] : t.e});
 		}
 		if (ok && all_integer) {
-			/* Integer keys alone would make a list: the last value's tail
+			/* Integer keys alone would make a list: the tail of some value
 			 * may be a bare text key. */
-			qm_item &last = out->items[out->items.len - 1];
-			for (size_t d = t.e; d-- > last.val.b + 1;) {
-				qm_span bare{d + 1, t.e};
-				if (u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare)) {
-					last.val.e = d;
-					item(bare, qm_span{t.e, t.e});
-					all_integer = false;
-					break;
+			const size_t first_item = out->items.len - r;
+			for (size_t k = out->items.len; all_integer && k-- > first_item;) {
+				qm_span &val = out->items[k].val;
+				for (size_t d = val.e; d-- > val.b + 1;) {
+					qm_span bare{d + 1, val.e};
+					if (u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare)) {
+						item_after(k, bare);
+						all_integer = false;
+						break;
+					}
 				}
 			}
 		}
