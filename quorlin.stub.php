@@ -3,95 +3,97 @@
 /** @generate-class-entries */
 
 namespace {
-    /**
-     * State code: the template is well formed.
-     *
-     * @var int
-     * @cvalue QUORLIN_ERROR_NONE
-     */
-    const QUORLIN_ERROR_NONE = 0;
 
-    /**
-     * State code: general error. Defined for completeness; quorlin() never
-     * produces it.
-     *
-     * @var int
-     * @cvalue QUORLIN_ERROR
-     */
-    const QUORLIN_ERROR = 1;
+/**
+ * State code: the template is well formed.
+ *
+ * @var int
+ * @cvalue QUORLIN_ERROR_NONE
+ */
+const QUORLIN_ERROR_NONE = 0;
 
-    /**
-     * State code: a brace fault, that is a "}" outside an expression, a "{"
-     * followed by another "{" before any "}", or a "{" never closed. The
-     * faulty text is copied through unchanged. A brace fault anywhere wins over
-     * a malformed expression.
-     *
-     * @var int
-     * @cvalue QUORLIN_ERROR_SYNTAX
-     */
-    const QUORLIN_ERROR_SYNTAX = 2;
+/**
+ * State code: general error. Defined for completeness; quorlin() never
+ * produces it.
+ *
+ * @var int
+ * @cvalue QUORLIN_ERROR
+ */
+const QUORLIN_ERROR = 1;
 
-    /**
-     * State code: at least one expression is malformed (an invalid name
-     * character, a bad prefix or explode modifier); each such expression is
-     * copied through unchanged, braces included, and reported with
-     * "error" => true.
-     *
-     * @var int
-     * @cvalue QUORLIN_ERROR_EXPRESSION
-     */
-    const QUORLIN_ERROR_EXPRESSION = 3;
+/**
+ * State code: a brace fault, that is a "}" outside an expression, a "{"
+ * followed by another "{" before any "}", or a "{" never closed. The
+ * faulty text is copied through unchanged. A brace fault anywhere wins over
+ * a malformed expression.
+ *
+ * @var int
+ * @cvalue QUORLIN_ERROR_SYNTAX
+ */
+const QUORLIN_ERROR_SYNTAX = 2;
 
-    /**
-     * Expands a URI Template (RFC 6570, levels 1 to 4).
-     *
-     * Malformed templates are never rejected: the malformed pieces are copied
-     * through unchanged and the state code in the report says what was wrong.
-     * All strings are handled by their byte length (binary safe).
-     *
-     * Example: quorlin('/search{?q,lang}', ['q' => 'a b', 'lang' => 'en'])
-     * returns '/search?q=a%20b&lang=en'.
-     *
-     * @param string $template The template: literal text and {...} expressions
-     *     with the operators + # . / ; ? & and the modifiers :N (prefix of N
-     *     characters, 1 to 9999) and * (explode).
-     * @param array $variables Values by variable name, looked up as
-     *     $variables[$name] would look them up ("0" finds key 0). A value is a
-     *     scalar rendered through its string form, a list (an array with
-     *     integer keys only) or a map (an array with at least one string key).
-     *     An absent or null variable and an empty array are undefined and
-     *     expand to nothing.
-     * @param mixed $result When given, receives the report of the call,
-     *     replacing whatever it held:
-     *     [
-     *       'result' => string,       // the returned text
-     *       'state' => int,           // a QUORLIN_ERROR_* constant
-     *       'expressions' => [        // one per parsed expression, in order
-     *         [
-     *           'op' => string,       // operator character, '' for none
-     *           'sep' => string,      // separator between values
-     *           'ifemp' => string,    // '=' for ? and &, otherwise ''
-     *           'allow' => bool,      // reserved characters kept (+ and #)
-     *           'named' => bool,      // name=value pairs (; ? &)
-     *           'error' => bool,      // malformed, copied through unchanged
-     *           'vars' => [           // one per variable, in order
-     *             ['name' => string, 'length' => int, 'explode' => bool],
-     *           ],
-     *         ],
-     *       ],
-     *     ]
-     *     "length" is the prefix length, 0 when there is none. "{}" is copied
-     *     through and not reported.
-     * @param-out array{result: string, state: int, expressions: list<array{op: string, sep: string, ifemp: string, allow: bool, named: bool, error: bool, vars: list<array{name: string, length: int, explode: bool}>}>} $result
-     * @return string The expanded URI reference.
-     * @throws TypeError When an argument has the wrong type ($variables not an
-     *     array, for one); $result is then left untouched.
-     * @throws ArgumentCountError With fewer than two arguments.
-     * @throws Throwable Whatever a value's string conversion throws (an object
-     *     without __toString, a __toString that throws) ends the call and
-     *     propagates; nothing is returned.
-     */
-    function quorlin(string $template, array $variables, &$result = null): string {}
+/**
+ * State code: at least one expression is malformed (an invalid name
+ * character, a bad prefix or explode modifier); each such expression is
+ * copied through unchanged, braces included, and reported with
+ * "error" => true.
+ *
+ * @var int
+ * @cvalue QUORLIN_ERROR_EXPRESSION
+ */
+const QUORLIN_ERROR_EXPRESSION = 3;
+
+/**
+ * Expands a URI Template (RFC 6570, levels 1 to 4).
+ *
+ * Malformed templates are never rejected: the malformed pieces are copied
+ * through unchanged and the state code in the report says what was wrong.
+ * All strings are handled by their byte length (binary safe).
+ *
+ * Example: quorlin('/search{?q,lang}', ['q' => 'a b', 'lang' => 'en'])
+ * returns '/search?q=a%20b&lang=en'.
+ *
+ * @param string $template The template: literal text and {...} expressions
+ *     with the operators + # . / ; ? & and the modifiers :N (prefix of N
+ *     characters, 1 to 9999) and * (explode).
+ * @param array $variables Values by variable name, looked up as
+ *     $variables[$name] would look them up ("0" finds key 0). A value is a
+ *     scalar rendered through its string form, a list (an array with
+ *     integer keys only) or a map (an array with at least one string key).
+ *     An absent or null variable and an empty array are undefined and
+ *     expand to nothing.
+ * @param mixed $result When given, receives the report of the call,
+ *     replacing whatever it held:
+ *     [
+ *       'result' => string,       // the returned text
+ *       'state' => int,           // a QUORLIN_ERROR_* constant
+ *       'expressions' => [        // one per parsed expression, in order
+ *         [
+ *           'op' => string,       // operator character, '' for none
+ *           'sep' => string,      // separator between values
+ *           'ifemp' => string,    // '=' for ? and &, otherwise ''
+ *           'allow' => bool,      // reserved characters kept (+ and #)
+ *           'named' => bool,      // name=value pairs (; ? &)
+ *           'error' => bool,      // malformed, copied through unchanged
+ *           'vars' => [           // one per variable, in order
+ *             ['name' => string, 'length' => int, 'explode' => bool],
+ *           ],
+ *         ],
+ *       ],
+ *     ]
+ *     "length" is the prefix length, 0 when there is none. "{}" is copied
+ *     through and not reported.
+ * @param-out array{result: string, state: int, expressions: list<array{op: string, sep: string, ifemp: string, allow: bool, named: bool, error: bool, vars: list<array{name: string, length: int, explode: bool}>}>} $result
+ * @return string The expanded URI reference.
+ * @throws TypeError When an argument has the wrong type ($variables not an
+ *     array, for one); $result is then left untouched.
+ * @throws ArgumentCountError With fewer than two arguments.
+ * @throws Throwable Whatever a value's string conversion throws (an object
+ *     without __toString, a __toString that throws) ends the call and
+ *     propagates; nothing is returned.
+ */
+function quorlin(string $template, array $variables, &$result = null): string {}
+
 }
 
 namespace Quorlin {

@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 1f0b3aa969862725cfc51d032508c087d71727ce */
+ * Stub hash: d9c63556da99c80aadc03267ca15b95e476b6c31 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_quorlin, 0, 2, IS_STRING, 0)
 	ZEND_ARG_TYPE_INFO(0, template, IS_STRING, 0)

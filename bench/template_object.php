@@ -1,7 +1,7 @@
 <?php
 /* Quorlin\Template beside the hand-written PHP of bench/templates.php and
- * beside quorlin() on the same template: expansion of a held object, and
- * construction timed on its own. */
+ * beside quorlin() on the same template: expansion of a held object,
+ * construction timed on its own, and the memory an object holds. */
 require __DIR__ . '/lib.php';
 
 use Quorlin\Template;
@@ -97,4 +97,28 @@ foreach (['REST path' => $rest, 'literal-heavy' => $literal, '{var}' => $level1]
 	]);
 	printf("%-16s %10.1f %10.1f %8.3f   %s\n", $name, $r['new'], $r['quorlin'], $r['ratio:new'],
 		bench_verdict($r['ratio:new'], '<=', 1.0));
+}
+
+printf("\n== memory held by one object (%s)\n", $mode);
+printf("%-34s %8s %7s %9s %8s %8s   %s\n", 'template', 'length', 'vars', 'bytes', 'per var', 'per byte', 'target');
+$shapes = [
+	'20,000 names in one expression' => '{' . implode(',', array_map(static fn ($i) => "v$i", range(1, 20000))) . '}',
+	'20,000 expressions, a name each' => implode('/', array_map(static fn ($i) => "{v$i}", range(1, 20000))),
+	'40,000 empty names' => '{' . str_repeat(',', 40000) . '}',
+	'80 KB of literal text' => str_repeat('abc/', 20000),
+	'40 KB of bytes to replace' => str_repeat("\xFF", 40000),
+	'REST path' => $rest[0],
+];
+foreach ($shapes as $name => $tpl) {
+	$before = memory_get_usage();
+	$t = new Template($tpl);
+	$bytes = memory_get_usage() - $before;
+	$vars = array_sum(array_map(static fn ($e) => count($e['vars']), $t->expressions()));
+	$names = array_sum(array_map(static fn ($e) => array_sum(array_map(static fn ($v) => strlen($v['name']), $e['vars'])), $t->expressions()));
+	/* 48 bytes per variable besides its name's bytes, 32 per expression,
+	 * and the fixed text with the room it grew into. */
+	$bound = 48 * $vars + $names + 32 * count($t->expressions()) + 2 * strlen(quorlin($tpl, [])) + 4096;
+	printf("%-34s %8d %7d %9d %8.1f %8.2f   %s\n", $name, strlen($tpl), $vars, $bytes,
+		$vars ? $bytes / $vars : 0, $bytes / strlen($tpl), $bytes <= $bound ? "<= $bound ok" : "> $bound MISSED");
+	unset($t);
 }

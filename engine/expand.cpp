@@ -75,7 +75,7 @@ inline void name_value_joint(smart_str *out, const E *expr, size_t value_len)
  * false, having written nothing, when the case does not apply. */
 template <class E, class V>
 zend_always_inline bool put_plain(smart_str *out, const E *expr, const V *var, char lead,
-                      bool with_name, const char *value, size_t len, quorlin_set set)
+                                  bool with_name, const char *value, size_t len, quorlin_set set)
 {
 	const size_t name_len = name_len_of(var);
 	if (len >= 32 || (with_name && (var->escaped || name_len > 16))

@@ -46,9 +46,6 @@ zend_always_inline quorlin_status process(const char *template_, size_t len, Has
 	const char *p = template_;
 	const char *end = template_ + len;
 	*state = QUORLIN_ERROR_NONE;
-	if (report && report->first_fault) {
-		*report->first_fault = QUORLIN_NO_FAULT;
-	}
 
 	/* Hold the variables array for the whole walk: a conversion that runs
 	 * user code may drop or change the caller's copy. */

@@ -73,9 +73,9 @@ void quorlin_var_list_append(quorlin_expr *expr, quorlin_var *var);
 constexpr size_t QUORLIN_NO_FAULT = (size_t)-1;
 
 /* Called once per parsed expression when the caller wants a report. When
- * `first_fault` is set, it receives the byte offset of the first malformed
- * piece of any kind (a brace fault or a malformed expression), or
- * QUORLIN_NO_FAULT. */
+ * `first_fault` is set (and holds QUORLIN_NO_FAULT), it receives the byte
+ * offset of the first malformed piece of any kind: a brace fault or a
+ * malformed expression. */
 struct quorlin_report {
 	void (*add)(void *ctx, const quorlin_expr *expr);
 	void *ctx;
@@ -88,9 +88,9 @@ struct quorlin_report {
 quorlin_status quorlin_process(const char *template_, size_t len, HashTable *variables,
                                smart_str *out, const quorlin_report *report, int *state);
 
-/* The same walk with no variable defined: `out` receives exactly the fixed
- * text of the template (literal text encoded, malformed pieces raw), since
- * every well-formed expression then writes nothing. */
+/* The same walk with nothing expanded: `out` (empty) receives exactly the
+ * fixed text of the template, literal text encoded and malformed pieces
+ * raw, which is what an expansion with no variable defined writes. */
 void quorlin_process_fixed(const char *template_, size_t len, smart_str *out, const quorlin_report *report,
                            int *state);
 

@@ -215,8 +215,9 @@ struct form_builder {
 		const size_t text_len = quorlin_out_len(&text);
 		const size_t form_at = align8(_ZSTR_HEADER_SIZE + text_len);
 		size_t need = zend_safe_address_guarded(1, form_at, align8(sizeof(quorlin_form)));
-		need = zend_safe_address_guarded(1, need, exprs.len);
-		need = zend_safe_address_guarded(1, need, vars.len);
+		/* Each part starts on a word, whatever the records' sizes. */
+		need = zend_safe_address_guarded(1, need, align8(exprs.len));
+		need = zend_safe_address_guarded(1, need, align8(vars.len));
 		need = zend_safe_address_guarded(1, need, names.len);
 		const size_t room = _ZSTR_STRUCT_SIZE(text.a);
 		char *block = (char *)text.s;
@@ -227,8 +228,8 @@ struct form_builder {
 
 		quorlin_form *form = (quorlin_form *)(block + form_at);
 		char *exprs_at = (char *)form + align8(sizeof(quorlin_form));
-		char *vars_at = exprs_at + exprs.len;
-		char *names_at = vars_at + vars.len;
+		char *vars_at = exprs_at + align8(exprs.len);
+		char *names_at = vars_at + align8(vars.len);
 		memcpy(exprs_at, exprs.p, exprs.len);
 		memcpy(vars_at, vars.p, vars.len);
 		memcpy(names_at, names.p, names.len);
@@ -278,7 +279,7 @@ quorlin_form *quorlin_form_compile(const char *template_, size_t len)
 	 * that point being its place in the text. */
 	form_builder b;
 	int state;
-	size_t fault;
+	size_t fault = QUORLIN_NO_FAULT;
 	quorlin_report each{[](void *ctx, const quorlin_expr *expr) {
 		static_cast<form_builder *>(ctx)->add_expr(expr);
 	}, &b, &fault};

@@ -28,8 +28,9 @@
  *             strings live inside the block: they are read, never
  *             refcounted, released or stored in an array (copy them).
  *
- * The form is immutable once compiled and shared by reference count (a
- * clone of an object that holds one shares it).
+ * The form is immutable once compiled, but for the lookup hint of each
+ * variable (a cache), and shared by reference count: a clone of an object
+ * that holds one shares it.
  */
 #ifndef QUORLIN_TEMPLATE_FORM_H
 #define QUORLIN_TEMPLATE_FORM_H
