@@ -56,9 +56,19 @@ qm_matcher *build_matcher(const quorlin_form *form)
 
 zend_string *unescaped(const unsigned char *uri, qm_span s)
 {
-	zend_string *str = zend_string_alloc(qm_unescaped_len(uri, s), 0);
+	size_t len = qm_unescaped_len(uri, s);
+	if (len <= 1) {
+		/* Interned: no allocation. */
+		if (len == 0) {
+			return ZSTR_EMPTY_ALLOC();
+		}
+		char c;
+		qm_unescape(uri, s, &c);
+		return ZSTR_CHAR((unsigned char)c);
+	}
+	zend_string *str = zend_string_alloc(len, 0);
 	qm_unescape(uri, s, ZSTR_VAL(str));
-	ZSTR_VAL(str)[ZSTR_LEN(str)] = '\0';
+	ZSTR_VAL(str)[len] = '\0';
 	return str;
 }
 
