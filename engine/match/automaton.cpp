@@ -353,6 +353,13 @@ void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 	uint32_t fin = b.add_node(QM_CTRL, 1);
 	a->final_state = a->nodes[fin].base;
 	a->slots = (uint32_t)(var_slot0 + a->vars.len);
+	for (size_t i = 0; i < a->nodes.len; i++) {
+		qm_node &n = a->nodes[i];
+		n.uniform = true;
+		for (uint32_t k = 1; k < n.edge_count; k++) {
+			n.uniform = n.uniform && a->edges[n.edge_off + k].slot == a->edges[n.edge_off].slot;
+		}
+	}
 	qm_automaton_lookahead(a);
 }
 

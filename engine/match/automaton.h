@@ -74,6 +74,7 @@ struct qm_node {
 	uint8_t form;      /* QM_FORM_MAP for the map reading of an exploded named variable */
 	/* QM_CTRL */
 	uint32_t edge_off, edge_count;
+	bool uniform; /* every edge sets the same slot (or none) */
 };
 
 /* An expression as the decoder needs it. */

@@ -180,11 +180,43 @@ struct runner {
 				uint32_t b = s->thread[g][x];
 				uint32_t state = x / s->width;
 				const qm_node &n = a->nodes[a->node_of[state]];
-				if (n.kind == QM_CTRL) {
+				if (n.kind == QM_CTRL && state != a->final_state) {
+					/* Done with this state: its thread's hold passes to
+					 * this loop, and a block no one else holds is changed
+					 * in place rather than copied. */
+					s->thread[g][x] = QM_NONE;
+					uint32_t derived = QM_NONE;
+					int32_t derived_slot = -1;
 					for (uint32_t i = 0; i < n.edge_count; i++) {
 						const qm_edge &e = a->edges[n.edge_off + i];
-						offer_with(g, e.target, b, e.slot, pos);
+						if (!viable(e.target)) {
+							continue;
+						}
+						uint32_t use = b;
+						if (e.slot >= 0 && block(b)[e.slot] != pos) {
+							if (n.uniform && s->refs[b] == 1) {
+								block(b)[e.slot] = pos;
+							} else {
+								if (derived == QM_NONE || derived_slot != e.slot) {
+									if (derived != QM_NONE) {
+										drop_if_unused(derived);
+									}
+									derived = new_block();
+									memcpy(block(derived), block(b), sizeof(size_t) * S);
+									block(derived)[e.slot] = pos;
+									derived_slot = e.slot;
+								}
+								use = derived;
+							}
+						}
+						offer(g, e.target, use);
 					}
+					if (derived != QM_NONE) {
+						drop_if_unused(derived);
+					}
+					unref(b);
+				} else if (n.kind == QM_CTRL) {
+					/* The final state keeps its thread. */
 				} else if (!barred_end(n, b, pos)) {
 					/* A run at a character boundary that may end a piece:
 					 * the expression may end here. */
@@ -259,8 +291,10 @@ struct runner {
 			uint32_t x = s->list[g][i];
 			uint32_t state = x / s->width;
 			if (a->nodes[a->node_of[state]].kind == QM_CTRL && state != a->final_state) {
-				unref(s->thread[g][x]);
-				s->thread[g][x] = QM_NONE;
+				if (s->thread[g][x] != QM_NONE) {
+					unref(s->thread[g][x]);
+					s->thread[g][x] = QM_NONE;
+				}
 			} else {
 				s->list[g][kept++] = x;
 			}
@@ -272,8 +306,10 @@ struct runner {
 	{
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			uint32_t x = s->list[g][i];
-			unref(s->thread[g][x]);
-			s->thread[g][x] = QM_NONE;
+			if (s->thread[g][x] != QM_NONE) {
+				unref(s->thread[g][x]);
+				s->thread[g][x] = QM_NONE;
+			}
 		}
 		s->count[g] = 0;
 	}
