@@ -249,28 +249,24 @@ struct reader {
 		}
 	}
 
-	/* Reads the pieces of `t` cut at `sep` as a map. When a key repeats,
-	 * fills `limit` for the first piece at which neither a list (`listed`
-	 * tells which pieces a list reading could take) nor a map can go on. */
-	bool map(qm_span t, unsigned char sep, bool (reader::*listed)(qm_span, const qm_var_info &) const,
-	         const qm_var_info &v, qm_limit *limit)
+	/* Reads the pieces of `t` cut at `sep` as the map of an exploded named
+	 * variable. A repeated key limits the map reading (the list reading is
+	 * a path of its own in the automaton) to shares without that whole
+	 * key, in `limit`. */
+	bool map(qm_span t, unsigned char sep, qm_limit *limit)
 	{
 		key_set keys;
 		keys.u = u;
-		bool list_ok = true, distinct = true, all_integer = true;
+		bool all_integer = true;
 		size_t b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
 			if (i == t.e || u[i] == sep) {
 				qm_span p{b, i};
-				list_ok = list_ok && (this->*listed)(p, v);
 				size_t first = out->items.len;
 				pair(p);
 				qm_span k = out->items[first].key;
 				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
-				distinct = distinct && keys.add(k);
-				if (!distinct) {
-					/* The list reading is a path of its own: limit the map
-					 * reading to shares without this whole key. */
+				if (!keys.add(k)) {
 					keys.slots.release();
 					fail_at(limit, t.b, 0, k.e > k.b ? k.e - 1 : p.b - 1);
 					limit->form = QM_FORM_MAP;
@@ -283,6 +279,7 @@ struct reader {
 		/* All keys integers: an array of them is a list, not a map. */
 		return !all_integer;
 	}
+
 
 	bool fail_at(qm_limit *limit, size_t start, size_t floor, size_t at)
 	{
@@ -629,11 +626,6 @@ struct reader {
 		return ok && !all_integer;
 	}
 
-	bool named_listed(qm_span p, const qm_var_info &v) const
-	{
-		size_t eq = find(p, '=');
-		return eq - p.b == v.enc_len && starts_with(p, a->bytes.p + v.enc_off, v.enc_len);
-	}
 	/* A map under + or #: the reading the search finds, else the limit
 	 * the piece-by-piece reading finds. */
 	qm_kind allow_map(qm_span t, bool explode, size_t first_item, qm_limit *limit)
@@ -705,7 +697,7 @@ struct reader {
 			}
 		}
 		if (!all_named) {
-			return map(t, (unsigned char)e.sep, &reader::named_listed, v, limit) ? QM_MAP : QM_ABSENT;
+			return map(t, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
 		}
 		b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {

@@ -148,25 +148,6 @@ struct runner {
 		}
 	}
 
-	/* Offers `b` with `slot` set to `pos`: a new block unless it already
-	 * holds that. */
-	void offer_with(int g, uint32_t state, uint32_t b, int32_t slot, size_t pos)
-	{
-		if (!viable(state)) {
-			return;
-		}
-		if (slot < 0 || block(b)[slot] == pos) {
-			offer(g, state, b);
-			return;
-		}
-		uint32_t nb = new_block();
-		/* new_block may move the blocks: take the pointers afterwards. */
-		memcpy(block(nb), block(b), sizeof(size_t) * S);
-		block(nb)[slot] = pos;
-		offer(g, state, nb);
-		drop_if_unused(nb);
-	}
-
 	/* Follows the epsilon edges of every pending state, lowest first; edges
 	 * only lead upwards, so each state is final when its turn comes. */
 	void closure(int g, size_t pos)
