@@ -189,4 +189,8 @@ ZEND_METHOD(Quorlin_Template, match)
 	if (normal) {
 		efree(normal);
 	}
+	/* What a long URI needed is not kept with the object. */
+	if (m->decoded.items.cap > 4096) {
+		m->decoded.items.release();
+	}
 }
