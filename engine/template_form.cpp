@@ -8,14 +8,12 @@ namespace {
 /* A distinct name while the form is built. */
 struct name_entry {
 	size_t offset;   /* of its zend_string image in the names buffer */
-	const char *p;   /* in the template */
-	size_t len;
 	zend_ulong hash;
 	bool used;       /* seen in a well-formed expression */
 };
 
 /* Names are found again by a plain scan while there are few; beyond that
- * an index from hash to entry keeps compilation linear. */
+ * an open-addressed index by hash keeps compilation linear. */
 constexpr size_t SCAN_NAMES = 16;
 
 inline size_t align8(size_t n)
@@ -83,8 +81,16 @@ struct form_builder {
 	scratch<512> names;
 	scratch<SCAN_NAMES * sizeof(name_entry)> entries;
 	size_t entry_count = 0;
-	HashTable by_hash;                 /* hash => entry index, once past SCAN_NAMES */
-	bool indexed = false;
+	uint32_t *slots = nullptr;         /* entry index + 1 by hash, 0 for free; past SCAN_NAMES */
+	size_t slot_mask = 0;
+	unsigned slot_bits = 0;
+
+	/* The names' hash is linear in their bytes, so similar names have
+	 * neighbouring hashes: mixed before it picks a slot. */
+	size_t slot_of(zend_ulong hash) const
+	{
+		return (size_t)(((uint64_t)hash * UINT64_C(0x9E3779B97F4A7C15)) >> (64 - slot_bits));
+	}
 	size_t var_count = 0;
 	size_t expr_count = 0;
 	size_t expanded_vars = 0;
@@ -96,28 +102,24 @@ struct form_builder {
 
 	bool same(const name_entry *e, const char *p, size_t len, zend_ulong hash)
 	{
-		return e->hash == hash && e->len == len && quorlin_same_bytes(e->p, p, len);
+		const zend_string *s = (const zend_string *)(names.p + e->offset);
+		return e->hash == hash && ZSTR_LEN(s) == len && quorlin_same_bytes(ZSTR_VAL(s), p, len);
 	}
 
 	/* The entry of the name [p, p + len), added when new. */
 	name_entry *find_or_add(const char *p, size_t len)
 	{
 		const zend_ulong hash = zend_inline_hash_func(p, len);
-		if (!indexed) {
+		if (!slots) {
 			for (size_t i = 0; i < entry_count; i++) {
 				if (same(entry(i), p, len, hash)) {
 					return entry(i);
 				}
 			}
 		} else {
-			/* Colliding hashes chain through integer keys hash, hash + 1, ... */
-			for (zend_ulong k = hash;; k++) {
-				zval *zv = zend_hash_index_find(&by_hash, k);
-				if (!zv) {
-					break;
-				}
-				if (same(entry((size_t)Z_LVAL_P(zv)), p, len, hash)) {
-					return entry((size_t)Z_LVAL_P(zv));
+			for (size_t k = slot_of(hash); slots[k]; k = (k + 1) & slot_mask) {
+				if (same(entry(slots[k] - 1), p, len, hash)) {
+					return entry(slots[k] - 1);
 				}
 			}
 		}
@@ -143,30 +145,45 @@ struct form_builder {
 
 		name_entry *e = entries.push<name_entry>();
 		e->offset = at;
-		e->p = p;
-		e->len = len;
 		e->hash = hash;
 		e->used = false;
 		size_t index = entry_count++;
-		if (indexed) {
+		if (slots && 2 * entry_count <= slot_mask + 1) {
 			index_entry(index);
 		} else if (entry_count > SCAN_NAMES) {
-			zend_hash_init(&by_hash, 2 * SCAN_NAMES, nullptr, nullptr, 0);
-			indexed = true;
-			for (size_t i = 0; i < entry_count; i++) {
-				index_entry(i);
-			}
+			reindex();
 		}
 		return entry(index);
 	}
 
 	void index_entry(size_t i)
 	{
-		zval v;
-		ZVAL_LONG(&v, (zend_long)i);
-		zend_ulong k = entry(i)->hash;
-		while (!zend_hash_index_add(&by_hash, k, &v)) {
-			k++;
+		size_t k = slot_of(entry(i)->hash);
+		while (slots[k]) {
+			k = (k + 1) & slot_mask;
+		}
+		slots[k] = (uint32_t)(i + 1);
+	}
+
+	/* An index of four slots per entry, rebuilt twice as large when half
+	 * are taken. Entry indices fit 32 bits: every entry holds more than
+	 * 64 bytes of request memory. */
+	zend_never_inline void reindex()
+	{
+		size_t size = 4 * SCAN_NAMES;
+		unsigned bits = 6;
+		while (size < 4 * entry_count) {
+			size = zend_safe_address_guarded(2, size, 0);
+			bits++;
+		}
+		slot_bits = bits;
+		if (slots) {
+			efree(slots);
+		}
+		slots = (uint32_t *)ecalloc(size, sizeof(uint32_t));
+		slot_mask = size - 1;
+		for (size_t i = 0; i < entry_count; i++) {
+			index_entry(i);
 		}
 	}
 
@@ -261,9 +278,9 @@ struct form_builder {
 		vars.release();
 		names.release();
 		entries.release();
-		if (indexed) {
-			zend_hash_destroy(&by_hash);
-			indexed = false;
+		if (slots) {
+			efree(slots);
+			slots = nullptr;
 		}
 	}
 };

@@ -21,6 +21,29 @@ $cases = [
 foreach ($cases as $tpl) {
     echo json_encode($tpl), ' => ', json_encode((new Template($tpl))->variables()), "\n";
 }
+
+// Many names, similar ones among them (neighbouring hashes), repeated in a
+// scrambled order across expressions, some of them malformed.
+mt_srand(7);
+$names = [];
+foreach (array_merge(range('a', 'z'), range('0', '9')) as $c) {
+    foreach (['x', 'y', 'Z', '_'] as $d) {
+        $names[] = "$c$d";
+        $names[] = "n{$c}{$d}9";
+    }
+}
+$tpl = '';
+$want = [];
+for ($i = 0; $i < 3000; $i++) {
+    $name = $names[mt_rand(0, count($names) - 1)];
+    if (mt_rand(0, 9) === 0) {
+        $tpl .= "{{$name} x}";
+    } else {
+        $tpl .= "{{$name}}";
+        $want[$name] = true;
+    }
+}
+var_dump((new Template($tpl))->variables() === array_map('strval', array_keys($want)));
 ?>
 --EXPECT--
 "\/repos\/{owner}\/{repo}\/issues{?state,labels*,page,per_page}" => ["owner","repo","state","labels","page","per_page"]
@@ -35,3 +58,4 @@ foreach ($cases as $tpl) {
 "no expressions" => []
 "{}" => []
 "{v1}{v2}{v3}{v4}{v5}{v6}{v7}{v8}{v9}{v10}{v1}{v2}{v3}{v4}{v5}{v6}{v7}{v8}{v9}{v10}{v11}{v12}{v13}{v14}{v15}{v16}{v17}{v18}{v1}{v19}" => ["v1","v2","v3","v4","v5","v6","v7","v8","v9","v10","v11","v12","v13","v14","v15","v16","v17","v18","v19"]
+bool(true)
