@@ -3,7 +3,6 @@
 #include "php_quorlin.h"
 #include "out_buffer.h"
 #include "template_form.h"
-#include "match/matcher.h"
 
 extern "C" {
 #include "zend_exceptions.h"
@@ -20,7 +19,7 @@ zend_object_handlers template_handlers;
 
 struct template_object {
 	quorlin_form *form; /* null until the object holds a template */
-	qm_matcher *matcher; /* built by the first match() */
+	quorlin_matching *matching; /* built by the first match() */
 	zend_object std;
 };
 
@@ -39,7 +38,7 @@ zend_object *template_create(zend_class_entry *ce)
 {
 	template_object *t = (template_object *)zend_object_alloc(sizeof(template_object), ce);
 	t->form = nullptr;
-	t->matcher = nullptr;
+	t->matching = nullptr;
 	zend_object_std_init(&t->std, ce);
 	object_properties_init(&t->std, ce);
 	t->std.handlers = &template_handlers;
@@ -53,9 +52,9 @@ void template_free(zend_object *obj)
 		quorlin_form_release(t->form);
 		t->form = nullptr;
 	}
-	if (t->matcher) {
-		qm_matcher_free(t->matcher);
-		t->matcher = nullptr;
+	if (t->matching) {
+		quorlin_matching_free(t->matching);
+		t->matching = nullptr;
 	}
 	zend_object_std_dtor(obj);
 }
@@ -233,10 +232,10 @@ bool check_complete(const quorlin_form *form, HashTable *variables)
 
 } // namespace
 
-quorlin_form *quorlin_template_form(zval *this_, qm_matcher ***matcher)
+quorlin_form *quorlin_template_form(zval *this_, quorlin_matching ***matching)
 {
 	quorlin_form *form = form_of(this_);
-	*matcher = &from_obj(Z_OBJ_P(this_))->matcher;
+	*matching = &from_obj(Z_OBJ_P(this_))->matching;
 	return form;
 }
 

@@ -8,6 +8,29 @@
 #include "match/matcher.h"
 #include "match/normalize.h"
 
+/* The matcher, and the variables' names as result keys: copies of the
+ * form's names (which live in its block and are never stored) made once,
+ * so that filling a result allocates no key. */
+struct quorlin_matching {
+	qm_matcher *matcher;
+	zend_string **names; /* per variable of the well-formed expressions; null for integer names */
+	size_t count;
+};
+
+void quorlin_matching_free(quorlin_matching *matching)
+{
+	for (size_t i = 0; i < matching->count; i++) {
+		if (matching->names[i]) {
+			zend_string_release(matching->names[i]);
+		}
+	}
+	if (matching->names) {
+		efree(matching->names);
+	}
+	qm_matcher_free(matching->matcher);
+	efree(matching);
+}
+
 namespace {
 
 /* The form's pieces as the matcher reads them: the fixed text between
@@ -94,9 +117,34 @@ void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, 
 	}
 }
 
-/* The variables of the matcher's last run, first occurrence of each name. */
-void result_of(const quorlin_form *form, const qm_decoded &d, const unsigned char *uri, zval *result)
+quorlin_matching *build_matching(const quorlin_form *form)
 {
+	quorlin_matching *mt = (quorlin_matching *)ecalloc(1, sizeof(quorlin_matching));
+	mt->matcher = build_matcher(form);
+	mt->names = (zend_string **)safe_emalloc(form->var_count + 1, sizeof(zend_string *), 0);
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		for (size_t v = 0; v < e.var_count; v++) {
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			zend_string *name = nullptr;
+			if (!fv.numeric) {
+				name = zend_string_init(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), 0);
+				ZSTR_H(name) = ZSTR_H(fv.key);
+			}
+			mt->names[mt->count++] = name;
+		}
+	}
+	return mt;
+}
+
+/* The variables of the matcher's last run, first occurrence of each name
+ * that has a value. */
+void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsigned char *uri, zval *result)
+{
+	const qm_decoded &d = mt->matcher->decoded;
 	array_init(result);
 	HashTable *ht = Z_ARRVAL_P(result);
 	size_t index = 0;
@@ -121,15 +169,11 @@ void result_of(const quorlin_form *form, const qm_decoded &d, const unsigned cha
 				}
 				continue;
 			}
-			/* The form's names live inside its block: copied, never stored;
-			 * the copy takes the hash already computed. The first
-			 * occurrence of a name with a value wins. */
-			zend_string *key = zend_string_init(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), 0);
-			ZSTR_H(key) = ZSTR_H(fv.key);
+			zend_string *name = mt->names[index];
 			zval zv;
 			ZVAL_NULL(&zv);
-			zval *slot = zend_hash_add(ht, key, &zv);
-			zend_string_release(key);
+			/* A name's first use cannot be in the result yet. */
+			zval *slot = fv.first_use ? zend_hash_add_new(ht, name, &zv) : zend_hash_add(ht, name, &zv);
 			if (slot) {
 				value_of(d, val, uri, slot);
 			}
@@ -158,15 +202,16 @@ ZEND_METHOD(Quorlin_Template, match)
 		Z_PARAM_OPTIONAL
 		Z_PARAM_BOOL(normalize)
 	ZEND_PARSE_PARAMETERS_END();
-	qm_matcher **slot;
+	quorlin_matching **slot;
 	quorlin_form *form = quorlin_template_form(ZEND_THIS, &slot);
 	if (!form) {
 		RETURN_THROWS();
 	}
 	if (!*slot) {
-		*slot = build_matcher(form);
+		*slot = build_matching(form);
 	}
-	qm_matcher *m = *slot;
+	quorlin_matching *mt = *slot;
+	qm_matcher *m = mt->matcher;
 
 	const char *text = ZSTR_VAL(uri);
 	size_t len = ZSTR_LEN(uri);
@@ -178,7 +223,7 @@ ZEND_METHOD(Quorlin_Template, match)
 	}
 	const unsigned char *u = (const unsigned char *)text;
 	if (qm_matcher_run(m, u, len)) {
-		result_of(form, m->decoded, u, return_value);
+		result_of(form, mt, u, return_value);
 		if (!expands_to(form, Z_ARRVAL_P(return_value), text, len)) {
 			zval_ptr_dtor(return_value);
 			ZVAL_NULL(return_value);
