@@ -194,10 +194,16 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 		f.next = p < len ? uri[p] : -1;
 		if (count == 1 && f.next >= 0) {
 			/* No epsilon edges to follow: a state without them, or a
-			 * value's boundary where the next byte keeps the thread. */
-			const qm_node &t = a->nodes[a->node_of[to[0]]];
-			if (!a->eps[to[0]] || (t.kind == QM_RUN && to[0] == t.base + QM_READY1 && qm_set_has(a, t.solo, (unsigned char)f.next))) {
-				cur = to[0];
+			 * character boundary whose way out (the expression's end)
+			 * cannot read the next byte. */
+			const uint32_t t = to[0];
+			bool alone = !a->eps[t];
+			if (!alone) {
+				const qm_node &tn = a->nodes[a->node_of[t]];
+				alone = tn.kind == QM_RUN && !qm_set_has(a, a->first[tn.exit], (unsigned char)f.next);
+			}
+			if (alone) {
+				cur = t;
 				continue;
 			}
 		}
