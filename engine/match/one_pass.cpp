@@ -147,6 +147,20 @@ qm_one_pass_result settle_one(finder &f, qm_scratch *s, uint32_t from, size_t po
 	return r;
 }
 
+/* Fixed text is mostly a few bytes: compared in place, not by a call. */
+inline bool same_bytes(const unsigned char *x, const char *y, size_t n)
+{
+	if (n > 16) {
+		return !memcmp(x, y, n);
+	}
+	for (size_t i = 0; i < n; i++) {
+		if (x[i] != (unsigned char)y[i]) {
+			return false;
+		}
+	}
+	return true;
+}
+
 } // namespace
 
 qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *slots)
@@ -178,7 +192,7 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 				/* The rest of the fixed text at once: its states have no
 				 * epsilon edges. */
 				size_t at = cur - n.base, rest = n.lit_len - at;
-				count = rest <= len - p && !memcmp(uri + p, a->bytes.p + n.lit_off + at, rest) ? 1 : 0;
+				count = rest <= len - p && same_bytes(uri + p, a->bytes.p + n.lit_off + at, rest) ? 1 : 0;
 				to[0] = n.base + n.lit_len;
 				p += rest;
 			} else if (n.kind == QM_RUN) {
