@@ -32,10 +32,18 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/records.cpp
     engine/string_form.cpp
     engine/template_form.cpp
+    engine/match/automaton.cpp
+    engine/match/lookahead.cpp
+    engine/match/one_pass.cpp
+    engine/match/decode.cpp
+    engine/match/matcher.cpp
+    engine/match/normalize.cpp
+    engine/match/simulate.cpp
     module/quorlin_function.cpp
     module/quorlin_module.cpp
     module/quorlin_report.cpp
     module/quorlin_template.cpp
+    module/quorlin_template_match.cpp
   "
   PHP_CXX_COMPILE_STDCXX([20], [mandatory], [QUORLIN_STDCXX])
 
@@ -64,5 +72,6 @@ if test "$PHP_QUORLIN" != "no"; then
   PHP_SUBST(QUORLIN_SHARED_LIBADD)
   PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)
   PHP_ADD_BUILD_DIR($ext_builddir/engine)
+  PHP_ADD_BUILD_DIR($ext_builddir/engine/match)
   PHP_ADD_BUILD_DIR($ext_builddir/module)
 fi

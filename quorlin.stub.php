@@ -138,6 +138,27 @@ namespace Quorlin {
          */
         public function expandOrFail(array $variables = []): string {}
 
+        /**
+         * Expansion run backwards: variables whose expansion is $uri, or
+         * null when no variables expand to it. A result that is not null
+         * always expands back to $uri byte for byte. When every name occurs
+         * once and $uri is an expansion of the template, the result is not
+         * null. Values are decoded text: strings, lists or maps as the
+         * operator allows; a variable of an expression that matched no
+         * text is absent.
+         *
+         * With $normalize, $uri is first put in normal form (triplet hex
+         * upper-case, triplets of unreserved characters decoded, bytes a
+         * URI cannot hold raw percent-encoded; "+" stays a plus), and the
+         * result expands back to that form.
+         *
+         * Example: (new \Quorlin\Template('/users/{id}{?page}'))->match('/users/42?page=2')
+         * returns ['id' => '42', 'page' => '2'].
+         *
+         * @return array<string|int, string|list<string>|array<string|int, string>>|null
+         */
+        public function match(string $uri, bool $normalize = false): ?array {}
+
         /** The state code: one of the QUORLIN_ERROR_* constants, as in quorlin()'s report. */
         public function state(): int {}
 

@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 949e73603eebd05a03ec55f3797480641324de7b */
+ * Stub hash: 25d1d61afd44228ad6eef144f08c76576f2c6d46 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_quorlin, 0, 2, IS_STRING, 0)
 	ZEND_ARG_TYPE_INFO(0, template, IS_STRING, 0)
@@ -16,6 +16,11 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_class_Quorlin_Template_expand, 0
 ZEND_END_ARG_INFO()
 
 #define arginfo_class_Quorlin_Template_expandOrFail arginfo_class_Quorlin_Template_expand
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_class_Quorlin_Template_match, 0, 1, IS_ARRAY, 1)
+	ZEND_ARG_TYPE_INFO(0, uri, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, normalize, _IS_BOOL, 0, "false")
+ZEND_END_ARG_INFO()
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_class_Quorlin_Template_state, 0, 0, IS_LONG, 0)
 ZEND_END_ARG_INFO()
@@ -43,6 +48,7 @@ ZEND_FUNCTION(quorlin);
 ZEND_METHOD(Quorlin_Template, __construct);
 ZEND_METHOD(Quorlin_Template, expand);
 ZEND_METHOD(Quorlin_Template, expandOrFail);
+ZEND_METHOD(Quorlin_Template, match);
 ZEND_METHOD(Quorlin_Template, state);
 ZEND_METHOD(Quorlin_Template, expressions);
 ZEND_METHOD(Quorlin_Template, variables);
@@ -62,6 +68,7 @@ static const zend_function_entry class_Quorlin_Template_methods[] = {
 	ZEND_ME(Quorlin_Template, __construct, arginfo_class_Quorlin_Template___construct, ZEND_ACC_PUBLIC)
 	ZEND_ME(Quorlin_Template, expand, arginfo_class_Quorlin_Template_expand, ZEND_ACC_PUBLIC)
 	ZEND_ME(Quorlin_Template, expandOrFail, arginfo_class_Quorlin_Template_expandOrFail, ZEND_ACC_PUBLIC)
+	ZEND_ME(Quorlin_Template, match, arginfo_class_Quorlin_Template_match, ZEND_ACC_PUBLIC)
 	ZEND_ME(Quorlin_Template, state, arginfo_class_Quorlin_Template_state, ZEND_ACC_PUBLIC)
 	ZEND_ME(Quorlin_Template, expressions, arginfo_class_Quorlin_Template_expressions, ZEND_ACC_PUBLIC)
 	ZEND_ME(Quorlin_Template, variables, arginfo_class_Quorlin_Template_variables, ZEND_ACC_PUBLIC)

@@ -4,8 +4,8 @@
 # median over BENCH_PASSES passes (default 9) and each ratio is taken in the
 # same run as its baseline.
 #   bash bench/run.sh             all benchmarks
-#   bash bench/run.sh templates   only one of: templates template_object values scaling
-#                                 large_arrays text_shapes
+#   bash bench/run.sh templates   only one of: templates template_object match values
+#                                 scaling large_arrays text_shapes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${BENCH_NO_BUILD:-}" ] || bash scripts/build.sh
@@ -21,6 +21,10 @@ fi
 if [ "$which" = all ] || [ "$which" = template_object ]; then
 	"${php[@]}" bench/template_object.php "opcache off"
 	"${php[@]}" "${jit[@]}" bench/template_object.php "opcache and tracing JIT"
+fi
+if [ "$which" = all ] || [ "$which" = match ]; then
+	"${php[@]}" bench/match.php "opcache off"
+	"${php[@]}" "${jit[@]}" bench/match.php "opcache and tracing JIT"
 fi
 if [ "$which" = all ] || [ "$which" = values ]; then
 	"${php[@]}" bench/values.php

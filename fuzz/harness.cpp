@@ -12,6 +12,7 @@ extern "C" {
 #include "checks.h"
 #include "decode.h"
 #include "memory_bound.h"
+#include "match_check.h"
 #include "user_classes.h"
 #include <cstdlib>
 
@@ -205,6 +206,12 @@ void run_one(const uint8_t *data, size_t size)
 	check_expand(&tpl, &object, other, nullptr);
 	zval_ptr_dtor(&object);
 
+	/* Matching runs backwards: the expansion, and the description's bytes
+	 * as any URI. */
+	if (ok1) {
+		qf_check_match(c.tpl, c.tpl_len, Z_STRVAL(ret1), Z_STRLEN(ret1));
+	}
+	qf_check_match(c.tpl, c.tpl_len, c.spec ? (const char *)c.spec : "", c.spec_len);
 	zval_ptr_dtor(&ret1);
 	zval_ptr_dtor(&ret2);
 	zval_ptr_dtor(&result);
@@ -250,6 +257,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 	                      "fuzz classes") != SUCCESS) {
 		abort();
 	}
+	qf_match_init();
 	/* Module and engine tables are released at shut-down; without it they
 	 * show as leaks when the run ends. */
 	atexit(php_embed_shutdown);

@@ -19,4 +19,11 @@ extern zend_class_entry *quorlin_template_ce;
 extern zend_class_entry *quorlin_template_error_ce;
 void quorlin_template_startup(zend_class_entry *template_ce, zend_class_entry *error_ce);
 
+/* What match() keeps in a Template object: the matcher and the names. */
+struct quorlin_matching;
+void quorlin_matching_free(quorlin_matching *matching);
+/* The form of a Template object and the slot of its matching state (null
+ * until the first match()); null with an Error thrown for an empty object. */
+quorlin_form *quorlin_template_form(zval *this_, quorlin_matching ***matching);
+
 #endif

@@ -20,6 +20,7 @@ zend_object_handlers template_handlers;
 
 struct template_object {
 	quorlin_form *form; /* null until the object holds a template */
+	quorlin_matching *matching; /* built by the first match() */
 	zend_object std;
 };
 
@@ -38,6 +39,7 @@ zend_object *template_create(zend_class_entry *ce)
 {
 	template_object *t = (template_object *)zend_object_alloc(sizeof(template_object), ce);
 	t->form = nullptr;
+	t->matching = nullptr;
 	zend_object_std_init(&t->std, ce);
 	object_properties_init(&t->std, ce);
 	t->std.handlers = &template_handlers;
@@ -50,6 +52,10 @@ void template_free(zend_object *obj)
 	if (t->form) {
 		quorlin_form_release(t->form);
 		t->form = nullptr;
+	}
+	if (t->matching) {
+		quorlin_matching_free(t->matching);
+		t->matching = nullptr;
 	}
 	zend_object_std_dtor(obj);
 }
@@ -226,6 +232,13 @@ bool check_complete(const quorlin_form *form, HashTable *variables)
 }
 
 } // namespace
+
+quorlin_form *quorlin_template_form(zval *this_, quorlin_matching ***matching)
+{
+	quorlin_form *form = form_of(this_);
+	*matching = &from_obj(Z_OBJ_P(this_))->matching;
+	return form;
+}
 
 void quorlin_template_startup(zend_class_entry *template_ce, zend_class_entry *error_ce)
 {

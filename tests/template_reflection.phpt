@@ -37,6 +37,7 @@ Quorlin\Template: internal=true final=true parent=- interfaces=Stringable extens
   __construct(string $template): 
   expand(array $variables = []): string
   expandOrFail(array $variables = []): string
+  match(string $uri, bool $normalize = false): ?array
   state(): int
   expressions(): array
   variables(): array

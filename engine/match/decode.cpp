@@ -1,0 +1,795 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
+/* Reading each variable's share of the text as a value. The automaton has
+ * already checked the share's syntax (characters, triplets, UTF-8, names),
+ * so what is left here is the choice between the value kinds. */
+#include "decode.h"
+#include "uri_chars.h"
+
+namespace {
+
+/* The keys of one map, to find the first key read twice. Open addressing
+ * over spans of the URI; equal encoded text is an equal key, because
+ * expansion writes every key one way only. */
+struct key_set {
+	qm_vec<qm_span> slots;
+	size_t used = 0;
+	const unsigned char *u;
+
+	static size_t hash(const unsigned char *p, size_t n)
+	{
+		size_t h = 1469598103934665603ull & SIZE_MAX;
+		for (size_t i = 0; i < n; i++) {
+			h = (h ^ p[i]) * (size_t)1099511628211ull;
+		}
+		return h;
+	}
+
+	/* A removed key keeps its slot (probing goes on past it). */
+	static constexpr size_t GONE = QM_UNSET - 1;
+
+	qm_span *slot_of(qm_span k)
+	{
+		if (!slots.len) {
+			return nullptr;
+		}
+		size_t mask = slots.len - 1;
+		size_t n = k.e - k.b;
+		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+			qm_span &s = slots[i];
+			if (s.b == QM_UNSET) {
+				return nullptr;
+			}
+			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+				return &s;
+			}
+		}
+	}
+
+	bool has(qm_span k) { return slot_of(k) != nullptr; }
+
+	void remove(qm_span k)
+	{
+		if (qm_span *s = slot_of(k)) {
+			s->b = GONE;
+		}
+	}
+
+	/* Adds `k`; false when it was there already. */
+	bool add(qm_span k)
+	{
+		if (2 * (used + 1) > slots.len) {
+			grow();
+		}
+		size_t mask = slots.len - 1;
+		size_t n = k.e - k.b;
+		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+			qm_span &s = slots[i];
+			if (s.b == QM_UNSET) {
+				s = k;
+				used++;
+				return true;
+			}
+			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+				return false;
+			}
+		}
+	}
+
+	void grow()
+	{
+		qm_vec<qm_span> old = slots;
+		size_t cap = old.len ? 2 * old.len : 16;
+		slots = qm_vec<qm_span>();
+		slots.reserve(cap);
+		slots.len = cap;
+		for (size_t i = 0; i < cap; i++) {
+			slots[i] = qm_span{QM_UNSET, QM_UNSET};
+		}
+		used = 0;
+		for (size_t i = 0; i < old.len; i++) {
+			if (old[i].b != QM_UNSET && old[i].b != GONE) {
+				add(old[i]);
+			}
+		}
+		old.release();
+	}
+};
+
+/* A decimal integer in PHP's canonical form, which an array stores as an
+ * integer key. */
+bool integer_key(const unsigned char *p, size_t n)
+{
+	size_t i = n && p[0] == '-' ? 1 : 0;
+	if (i == n || n - i > 19 || (p[i] == '0' && n - i > 1) || (i == 1 && p[i] == '0')) {
+		return false;
+	}
+	for (size_t j = i; j < n; j++) {
+		if (p[j] < '0' || p[j] > '9') {
+			return false;
+		}
+	}
+	return true;
+}
+
+struct reader {
+	const qm_automaton *a;
+	const unsigned char *u;
+	qm_decoded *out;
+
+	/* Every raw byte of the span is one the value set writes raw. */
+	bool raw_in_set(qm_span s, bool allow) const
+	{
+		for (size_t i = s.b; i < s.e; i++) {
+			if (u[i] == '%') {
+				i += 2;
+			} else if (!qm_passes(u[i], allow)) {
+				return false;
+			}
+		}
+		return true;
+	}
+
+	/* First triplet of a reserved character in the span, or s.e: under
+	 * + and # only a map key (always encoded with U) holds one. */
+	size_t reserved_triplet(qm_span s) const
+	{
+		for (size_t i = s.b; i < s.e; i++) {
+			if (u[i] == '%') {
+				unsigned char b = (unsigned char)(qm_chars.hex[u[i + 1]] * 16 + qm_chars.hex[u[i + 2]]);
+				if (qm_chars.c[b] & QM_R) {
+					return i;
+				}
+				i += 2;
+			}
+		}
+		return s.e;
+	}
+
+	/* First raw reserved character in the span, or s.e. */
+	size_t reserved_raw(qm_span s) const
+	{
+		for (size_t i = s.b; i < s.e; i++) {
+			if (u[i] == '%') {
+				i += 2;
+			} else if (qm_chars.c[u[i]] & QM_R) {
+				return i;
+			}
+		}
+		return s.e;
+	}
+
+	/* Text a value of the set writes: its raw bytes, and no triplet of a
+	 * character the set would have written raw. */
+	bool value_ok(qm_span s, bool allow) const
+	{
+		return raw_in_set(s, allow) && (!allow || reserved_triplet(s) == s.e);
+	}
+
+	/* Characters as the prefix modifier counts them: a raw byte, an ASCII
+	 * triplet, or the triplets of one UTF-8 sequence. */
+	size_t characters(qm_span s) const
+	{
+		size_t n = 0;
+		for (size_t i = s.b; i < s.e; i++) {
+			if (u[i] == '%') {
+				int hi = qm_chars.hex[u[i + 1]];
+				n += hi < 8 || hi >= 12; /* not a continuation byte */
+				i += 2;
+			} else {
+				n++;
+			}
+		}
+		return n;
+	}
+
+	/* First raw `c` in the span, or s.e. */
+	size_t find(qm_span s, unsigned char c) const
+	{
+		for (size_t i = s.b; i < s.e; i++) {
+			if (u[i] == c) {
+				return i;
+			}
+		}
+		return s.e;
+	}
+
+	bool starts_with(qm_span s, const char *p, size_t n) const
+	{
+		return s.e - s.b >= n && !memcmp(u + s.b, p, n);
+	}
+
+	void item(qm_span key, qm_span val) { out->items.push(qm_item{key, val}); }
+
+	/* Cuts the value of item k before `bare` (and its ".") and puts the
+	 * bare key `bare` right after it, where expansion writes it. */
+	void item_after(size_t k, qm_span bare)
+	{
+		out->items.push(qm_item{});
+		for (size_t i = out->items.len - 1; i > k + 1; i--) {
+			out->items[i] = out->items[i - 1];
+		}
+		out->items[k].val.e = bare.b - 1;
+		out->items[k + 1] = qm_item{bare, qm_span{bare.e, bare.e}};
+	}
+
+	/* Items of `s` cut at raw `c`. */
+	void split(qm_span s, unsigned char c)
+	{
+		size_t b = s.b;
+		for (size_t i = s.b; i <= s.e; i++) {
+			if (i == s.e || u[i] == c) {
+				item(qm_span{0, 0}, qm_span{b, i});
+				b = i + 1;
+			}
+		}
+	}
+
+	/* Splits at raw `c` and tells whether every part passes raw_in_set. */
+	bool parts_in_set(qm_span s, unsigned char c, bool allow) const
+	{
+		size_t b = s.b;
+		for (size_t i = s.b; i <= s.e; i++) {
+			if (i == s.e || u[i] == c) {
+				if (!raw_in_set(qm_span{b, i}, allow)) {
+					return false;
+				}
+				b = i + 1;
+			}
+		}
+		return true;
+	}
+
+	/* key=value or a bare key, cut at the first raw "=". */
+	void pair(qm_span p)
+	{
+		size_t eq = find(p, '=');
+		if (eq == p.e) {
+			item(p, qm_span{p.e, p.e});
+		} else {
+			item(qm_span{p.b, eq}, qm_span{eq + 1, p.e});
+		}
+	}
+
+	/* Reads the pieces of `t` cut at `sep` as the map of an exploded named
+	 * variable. A repeated key limits the map reading (the list reading is
+	 * a path of its own in the automaton) to shares without that whole
+	 * key, in `limit`. */
+	bool map(qm_span t, unsigned char sep, qm_limit *limit)
+	{
+		key_set keys;
+		keys.u = u;
+		bool all_integer = true;
+		size_t b = t.b;
+		for (size_t i = t.b; i <= t.e; i++) {
+			if (i == t.e || u[i] == sep) {
+				qm_span p{b, i};
+				size_t first = out->items.len;
+				pair(p);
+				qm_span k = out->items[first].key;
+				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
+				if (!keys.add(k)) {
+					keys.slots.release();
+					fail_at(limit, t.b, 0, k.e > k.b ? k.e - 1 : p.b - 1);
+					limit->form = QM_FORM_MAP;
+					return false;
+				}
+				b = i + 1;
+			}
+		}
+		keys.slots.release();
+		/* All keys integers: an array of them is a list, not a map. */
+		return !all_integer;
+	}
+
+
+	bool fail_at(qm_limit *limit, size_t start, size_t floor, size_t at)
+	{
+		limit->low = limit->start = start;
+		limit->limit = at > floor ? at : floor;
+		limit->exact = false;
+		limit->form = QM_FORM_ANY;
+		return false;
+	}
+
+	/* A map under + or # (keys encoded with U, values with U+R), read from
+	 * pieces cut at ",". Not exploded: key, value, key, value..., where an
+	 * empty value leaves its key bare. Exploded: key=value or a bare key.
+	 * Either way a value may go on across a ",". A piece starts an entry
+	 * while it can and its key is new, otherwise it continues the open
+	 * value. Where the share cannot be read, fills `limit` with where it
+	 * must end. */
+	bool entries_map(qm_span t, bool explode, bool allow, unsigned char sep, qm_limit *limit)
+	{
+		/* Where the last entry stands: its key waits for a value (not
+		 * exploded), its value began with an empty piece and must go on,
+		 * its value may go on, or it is closed (an exploded bare key). */
+		enum { LONE, EMPTY_VALUE, OPEN, CLOSED } at = CLOSED;
+		key_set keys;
+		keys.u = u;
+		bool all_integer = true;
+		/* A value goes on across a separator only where the value's set
+		 * writes it raw (",", under + and #, "." always). */
+		const bool joins = qm_passes(sep, allow);
+		size_t last = 0; /* item of the last entry */
+		size_t b = t.b;
+		bool ok = true;
+		/* Up to the first byte a list cannot hold, a shorter share may be
+		 * a list: no limit falls before it. */
+		const size_t list_bad = allow ? reserved_triplet(t) : find(t, '=');
+		bool prev_forced = false; /* the piece before could only start an entry */
+		size_t prev_b = t.b;
+		for (size_t i = t.b; i <= t.e && ok; i++) {
+			if (i != t.e && u[i] != sep) {
+				continue;
+			}
+			qm_span p{b, i};
+			b = i + 1;
+			const bool more = i < t.e;
+			size_t eq = explode ? find(p, '=') : p.e;
+			/* The first byte of the piece that rules out reading it as the
+			 * start of an entry (key_bad) or as value text (value_bad):
+			 * p.e when none does. A share that reads that byte with this
+			 * piece unread otherwise is unsound. */
+			size_t key_bad, value_bad;
+			if (allow) {
+				size_t raw_in_key = reserved_raw(qm_span{p.b, eq});
+				key_bad = raw_in_key < eq ? raw_in_key : reserved_triplet(qm_span{eq, p.e});
+				value_bad = reserved_triplet(p);
+			} else {
+				/* Keys and values are both encoded with U: only a raw "="
+				 * tells them apart, and a value holds none. */
+				key_bad = eq < p.e ? find(qm_span{eq + 1, p.e}, '=') : p.e;
+				value_bad = eq;
+			}
+			const bool keyish = key_bad == p.e, valueish = value_bad == p.e;
+			const bool was_forced = prev_forced;
+			const size_t was_b = prev_b;
+			prev_forced = !valueish;
+			prev_b = p.b;
+			if (!keyish && !valueish) {
+				/* Whatever came before, no share that holds this much of
+				 * the piece is sound: the limit holds for every start up
+				 * to the piece's own. */
+				ok = fail_at(limit, t.b, list_bad, key_bad > value_bad ? key_bad : value_bad);
+				limit->low = 0;
+				limit->start = p.b;
+				break;
+			}
+			if (p.b == t.b && !keyish) {
+				/* A map is needed (the share holds a key's triplet) and
+				 * its first piece cannot be a key. */
+				ok = fail_at(limit, t.b, list_bad, reserved_triplet(t));
+				break;
+			}
+			if (at == LONE && valueish && (p.b < p.e || more)) {
+				out->items[last].val = p;
+				at = p.b < p.e ? OPEN : EMPTY_VALUE;
+				continue;
+			}
+			if (at == EMPTY_VALUE) {
+				if (!valueish) {
+					ok = fail_at(limit, t.b, list_bad, value_bad);
+					break;
+				}
+				/* The value now holds the separator at least. */
+				out->items[last].val.e = p.e;
+				at = OPEN;
+				continue;
+			}
+			qm_span k{p.b, eq};
+			if (keyish && keys.add(k)) {
+				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
+				last = out->items.len;
+				bool with_value = explode && eq < p.e;
+				item(k, with_value ? qm_span{eq + 1, p.e} : qm_span{p.e, p.e});
+				/* key= with nothing after it: the value began with the
+				 * separator and goes on in the next piece. */
+				at = !explode ? LONE : !with_value ? CLOSED : eq + 1 < p.e ? OPEN : EMPTY_VALUE;
+				if (at == EMPTY_VALUE && (!more || !joins)) {
+					/* Only this share ends so; a longer one may go on. */
+					ok = fail_at(limit, t.b, list_bad, t.e);
+					limit->exact = true;
+				}
+				continue;
+			}
+			if (at == OPEN && valueish && joins) {
+				out->items[last].val.e = p.e;
+				continue;
+			}
+			/* Neither a new entry nor more of a value: a piece that cannot
+			 * start an entry fails at its first such byte, a repeated key
+			 * once it is whole. */
+			ok = fail_at(limit, t.b, list_bad, !keyish ? key_bad : k.e > k.b ? k.e - 1 : p.b - 1);
+			if (!keyish && at == CLOSED && was_forced) {
+				/* The piece before could only be a bare key: so it is in
+				 * every share that holds both. */
+				limit->low = 0;
+				limit->start = was_b;
+			}
+		}
+		keys.slots.release();
+		/* All keys integers: an array of them is a list, not a map. */
+		return ok && !all_integer;
+	}
+
+	/* An exploded map under ".", where keys and values may hold the
+	 * separator: every raw "=" stands between a key and its value, and
+	 * the text between two of them is a value, ".", the next key. The
+	 * key is cut as short as it can be while it is new. */
+	bool dotted_map(qm_span t)
+	{
+		qm_vec<size_t> eqs; /* the raw "=" */
+		for (size_t i = t.b; i < t.e; i++) {
+			if (u[i] == '=') {
+				eqs.push(i);
+			}
+		}
+		const size_t r = eqs.len;
+		/* cut[i]: the "." before key i (i >= 1), tried from the last one
+		 * down; a repeated key makes the search go back a key. The search
+		 * is bounded, so a hostile share costs linear time. */
+		qm_vec<size_t> cut;
+		cut.reserve(r + 1);
+		cut.len = r + 1;
+		key_set keys;
+		keys.u = u;
+		keys.add(qm_span{t.b, eqs[0]});
+		size_t budget = 8 * (t.e - t.b) + 256;
+		size_t i = 1;
+		if (r > 1) {
+			cut[1] = eqs[1];
+		}
+		while (i >= 1 && i < r && budget) {
+			budget--;
+			size_t d = cut[i];
+			bool found = false;
+			while (!found && d > eqs[i - 1] + 2) {
+				d--;
+				found = u[d] == '.' && !keys.has(qm_span{d + 1, eqs[i]});
+			}
+			if (found) {
+				cut[i] = d;
+				keys.add(qm_span{d + 1, eqs[i]});
+				if (++i < r) {
+					cut[i] = eqs[i];
+				}
+			} else if (--i >= 1) {
+				keys.remove(qm_span{cut[i] + 1, eqs[i]});
+			}
+		}
+		bool ok = i == r && eqs[r - 1] + 1 < t.e;
+		bool all_integer = true;
+		for (size_t k = 0; ok && k < r; k++) {
+			qm_span key{k ? cut[k] + 1 : t.b, eqs[k]};
+			all_integer = all_integer && integer_key(u + key.b, key.e - key.b);
+			item(key, qm_span{eqs[k] + 1, k + 1 < r ? cut[k + 1] : t.e});
+		}
+		if (ok && all_integer) {
+			/* Integer keys alone would make a list: the tail of some value
+			 * may be a bare text key. */
+			const size_t first_item = out->items.len - r;
+			for (size_t k = out->items.len; all_integer && k-- > first_item;) {
+				qm_span &val = out->items[k].val;
+				for (size_t d = val.e; d-- > val.b + 1;) {
+					qm_span bare{d + 1, val.e};
+					if (u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare)) {
+						item_after(k, bare);
+						all_integer = false;
+						break;
+					}
+				}
+			}
+		}
+		keys.slots.release();
+		eqs.release();
+		cut.release();
+		return ok && !all_integer;
+	}
+
+	/* A map under + or #, read over all its pieces at once. Not exploded:
+	 * key, value, key, value..., where an empty value leaves its key bare;
+	 * exploded: key=value or a bare key; either way a value may go on
+	 * across ",". States before a piece: after a key (not exploded: its
+	 * value may follow; exploded: a bare key, closed), in a value that
+	 * must go on (it is empty so far), in a value, at the start. Which
+	 * states can still reach the end is known first; then a search takes
+	 * a key where one fits, a value otherwise, and goes back where a key
+	 * repeats. The search is bounded, so a hostile share costs linear
+	 * time. False when no reading found has distinct keys (or it has
+	 * integer keys only). */
+	bool reserved_pairs(qm_span t, bool explode)
+	{
+		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
+		enum : uint8_t { AS_KEY = 0, AS_VALUE = 1, OPTIONS = 2 };
+		struct piece {
+			qm_span p;
+			size_t eq;
+			bool keyish, valueish;
+		};
+		qm_vec<piece> ps;
+		size_t b = t.b;
+		for (size_t i = t.b; i <= t.e; i++) {
+			if (i == t.e || u[i] == ',') {
+				piece x;
+				x.p = qm_span{b, i};
+				x.eq = explode ? find(x.p, '=') : i;
+				x.keyish = reserved_raw(qm_span{b, x.eq}) == x.eq && reserved_triplet(qm_span{x.eq, i}) == i;
+				x.valueish = reserved_triplet(x.p) == i;
+				ps.push(x);
+				b = i + 1;
+			}
+		}
+		const size_t n = ps.len;
+		/* The state after piece k read as `option` from state `st`, or
+		 * STATES when it cannot be read so. */
+		auto step = [&](size_t k, uint8_t st, uint8_t option) -> uint8_t {
+			const piece &x = ps[k];
+			const bool more = k + 1 < n;
+			if (option == AS_KEY) {
+				uint8_t to = !explode || x.eq == x.p.e ? (uint8_t)KEYED : x.eq + 1 < x.p.e ? (uint8_t)OPEN : (uint8_t)EMPTY;
+				bool ok = x.keyish && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
+				return ok ? to : (uint8_t)STATES;
+			}
+			if (!x.valueish) {
+				return STATES;
+			}
+			if (st == EMPTY || st == OPEN) {
+				return OPEN;
+			}
+			if (!explode && st == KEYED && (x.p.b < x.p.e || more)) {
+				return x.p.b < x.p.e ? OPEN : EMPTY;
+			}
+			return STATES;
+		};
+		qm_vec<uint8_t> alive; /* (k, st): pieces k.. can be read from st */
+		alive.reserve(STATES * (n + 1));
+		alive.len = STATES * (n + 1);
+		memset(alive.p, 0, alive.len);
+		alive[STATES * n + KEYED] = alive[STATES * n + OPEN] = 1;
+		for (size_t k = n; k-- > 0;) {
+			for (uint8_t st = 0; st < STATES; st++) {
+				for (uint8_t o = 0; o < OPTIONS; o++) {
+					uint8_t to = step(k, st, o);
+					if (to != STATES && alive[STATES * (k + 1) + to]) {
+						alive[STATES * k + st] = 1;
+					}
+				}
+			}
+		}
+		qm_vec<uint8_t> choice; /* per piece: the option taken */
+		choice.reserve(n + 1);
+		choice.len = n + 1;
+		qm_vec<uint8_t> before; /* per piece: the state before it */
+		before.reserve(n + 1);
+		before.len = n + 1;
+		key_set keys;
+		keys.u = u;
+		bool ok = n && alive[START];
+		size_t budget = 8 * (t.e - t.b) + 256;
+		size_t k = 0;
+		if (ok) {
+			before[0] = START;
+			choice[0] = 0;
+		}
+		while (ok && k < n) {
+			if (!budget--) {
+				ok = false;
+				break;
+			}
+			uint8_t st = before[k];
+			bool moved = false;
+			for (uint8_t o = choice[k]; o < OPTIONS && !moved; o++) {
+				uint8_t to = step(k, st, o);
+				if (to == STATES || !alive[STATES * (k + 1) + to]) {
+					continue;
+				}
+				if (o == AS_KEY && !keys.add(qm_span{ps[k].p.b, ps[k].eq})) {
+					continue;
+				}
+				choice[k] = o;
+				before[k + 1] = to;
+				moved = true;
+			}
+			if (moved) {
+				if (++k < n) {
+					choice[k] = 0;
+				}
+				continue;
+			}
+			/* Back to the piece before and its next option. */
+			if (k == 0) {
+				ok = false;
+				break;
+			}
+			k--;
+			if (choice[k] == AS_KEY) {
+				keys.remove(qm_span{ps[k].p.b, ps[k].eq});
+			}
+			choice[k]++;
+		}
+		bool all_integer = true;
+		for (size_t j = 0; ok && j < n; j++) {
+			const piece &x = ps[j];
+			if (choice[j] == AS_KEY) {
+				all_integer = all_integer && integer_key(u + x.p.b, x.eq - x.p.b);
+				item(qm_span{x.p.b, x.eq}, x.eq < x.p.e ? qm_span{x.eq + 1, x.p.e} : qm_span{x.p.e, x.p.e});
+			} else if (before[j] == KEYED) {
+				out->items[out->items.len - 1].val = x.p; /* the value after its key */
+			} else {
+				out->items[out->items.len - 1].val.e = x.p.e; /* the value goes on across the "," */
+			}
+		}
+		keys.slots.release();
+		ps.release();
+		alive.release();
+		choice.release();
+		before.release();
+		return ok && !all_integer;
+	}
+
+	/* A map under + or #: the reading the search finds, else the limit
+	 * the piece-by-piece reading finds. */
+	qm_kind allow_map(qm_span t, bool explode, size_t first_item, qm_limit *limit)
+	{
+		if (reserved_pairs(t, explode)) {
+			return QM_MAP;
+		}
+		out->items.len = first_item;
+		return entries_map(t, explode, true, ',', limit) ? QM_MAP : QM_ABSENT;
+	}
+
+	qm_kind read(const qm_expr_info &e, const qm_var_info &v, qm_span t, qm_limit *limit)
+	{
+		const size_t first_item = out->items.len;
+		const char *name = a->bytes.p + v.enc_off;
+		if (!e.named && !v.explode) {
+			if (value_ok(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
+				item(qm_span{0, 0}, t);
+				return QM_STRING;
+			}
+			if (!e.allow || reserved_triplet(t) == t.e) {
+				split(t, ',');
+				return QM_LIST;
+			}
+			return allow_map(t, false, first_item, limit);
+		}
+		if (!e.named) {
+			if (value_ok(t, e.allow)) {
+				item(qm_span{0, 0}, t);
+				return QM_STRING;
+			}
+			if (!e.allow && parts_in_set(t, (unsigned char)e.sep, false)) {
+				split(t, (unsigned char)e.sep);
+				return QM_LIST;
+			}
+			if (qm_passes((unsigned char)e.sep, false)) {
+				return dotted_map(t) ? QM_MAP : QM_ABSENT;
+			}
+			if (e.allow) {
+				return allow_map(t, true, first_item, limit);
+			}
+			return entries_map(t, true, e.allow, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
+		}
+		if (!v.explode) {
+			/* name, then "=value" or nothing (ifemp) */
+			qm_span val{t.b + v.enc_len, t.e};
+			if (val.b < val.e) {
+				val.b++; /* the "=" */
+			}
+			if (raw_in_set(val, false) && (!v.length || characters(val) <= (size_t)v.length)) {
+				item(qm_span{0, 0}, val);
+				return QM_STRING;
+			}
+			split(val, ',');
+			return QM_LIST;
+		}
+		/* Exploded under a named operator: name=value pieces for a string
+		 * or a list, key=value pieces for a map. */
+		bool all_named = true;
+		size_t pieces = 0;
+		size_t b = t.b;
+		for (size_t i = t.b; i <= t.e; i++) {
+			if (i == t.e || u[i] == (unsigned char)e.sep) {
+				qm_span p{b, i};
+				size_t eq = find(p, '=');
+				all_named = all_named && eq - p.b == v.enc_len && starts_with(p, name, v.enc_len);
+				pieces++;
+				b = i + 1;
+			}
+		}
+		if (!all_named) {
+			return map(t, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
+		}
+		b = t.b;
+		for (size_t i = t.b; i <= t.e; i++) {
+			if (i == t.e || u[i] == (unsigned char)e.sep) {
+				qm_span p{b, i};
+				size_t eq = find(p, '=');
+				item(qm_span{0, 0}, qm_span{eq < p.e ? eq + 1 : p.e, p.e});
+				b = i + 1;
+			}
+		}
+		return pieces == 1 ? QM_STRING : QM_LIST;
+	}
+};
+
+} // namespace
+
+bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out,
+               qm_limit *limit)
+{
+	limit->var = QM_NONE;
+	out->values.len = 0;
+	out->items.len = 0;
+	out->values.reserve(a->vars.len);
+	reader r{a, uri, out};
+	limit->limit = QM_UNSET;
+	const size_t v0 = 2 * a->exprs.len;
+	for (size_t ei = 0; ei < a->exprs.len; ei++) {
+		const qm_expr_info &e = a->exprs[ei];
+		size_t start = slots[qm_slot_start(ei)], end = slots[qm_slot_end(ei)];
+		const bool empty = start == end;
+		for (uint32_t v = e.var_begin; v < e.var_end; v++) {
+			size_t vs = slots[v0 + v];
+			if (empty || vs == QM_UNSET) {
+				out->values.push(qm_value{QM_ABSENT, 0, 0});
+				continue;
+			}
+			/* The share ends before the separator of the next variable
+			 * with text, or at the expression's end. */
+			size_t ve = end;
+			for (uint32_t w = v + 1; w < e.var_end; w++) {
+				if (slots[v0 + w] != QM_UNSET) {
+					ve = slots[v0 + w] - 1;
+					break;
+				}
+			}
+			size_t first = out->items.len;
+			qm_kind kind = r.read(e, a->vars[v], qm_span{vs, ve}, limit);
+			if (kind == QM_ABSENT) {
+				if (limit->limit == QM_UNSET) {
+					/* No shorter share is known to be unsound: rule out
+					 * this one alone. */
+					limit->low = limit->start = vs;
+					limit->limit = ve;
+					limit->exact = true;
+					limit->form = QM_FORM_ANY;
+				}
+				limit->var = v;
+				return false;
+			}
+			out->values.push(qm_value{kind, first, out->items.len - first});
+		}
+	}
+	return true;
+}
+
+void qm_decoded_free(qm_decoded *d)
+{
+	d->values.release();
+	d->items.release();
+}
+
+size_t qm_unescaped_len(const unsigned char *uri, qm_span s)
+{
+	size_t n = 0;
+	for (size_t i = s.b; i < s.e; i++) {
+		if (uri[i] == '%') {
+			i += 2;
+		}
+		n++;
+	}
+	return n;
+}
+
+void qm_unescape(const unsigned char *uri, qm_span s, char *dst)
+{
+	for (size_t i = s.b; i < s.e; i++) {
+		if (uri[i] == '%') {
+			*dst++ = (char)(qm_chars.hex[uri[i + 1]] * 16 + qm_chars.hex[uri[i + 2]]);
+			i += 2;
+		} else {
+			*dst++ = (char)uri[i];
+		}
+	}
+}

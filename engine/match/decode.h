@@ -1,0 +1,43 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
+/* From the capture positions of a run to values: each variable's share of
+ * the URI read as a string when that is sound, else as a list, else as a
+ * map, as spans of the URI still to be percent-decoded. */
+#ifndef QUORLIN_MATCH_DECODE_H
+#define QUORLIN_MATCH_DECODE_H
+
+#include "simulate.h"
+
+enum qm_kind : uint8_t { QM_ABSENT, QM_STRING, QM_LIST, QM_MAP };
+
+struct qm_span {
+	size_t b, e;
+};
+
+struct qm_item {
+	qm_span key; /* maps only */
+	qm_span val;
+};
+
+struct qm_value {
+	qm_kind kind;
+	size_t first, count; /* items */
+};
+
+struct qm_decoded {
+	qm_vec<qm_value> values; /* one per variable of the automaton */
+	qm_vec<qm_item> items;
+};
+
+/* Fills `out` (emptied first) from the slots of a successful run. Returns
+ * false when some share cannot be read as any value; `limit` then says,
+ * when its var is not QM_NONE, which shares a new run must not take. */
+bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out,
+               qm_limit *limit);
+void qm_decoded_free(qm_decoded *d);
+
+/* Length of the decoded text of a span, and the decoding itself into `dst`
+ * (room for that length). Spans hold raw bytes and upper-case triplets. */
+size_t qm_unescaped_len(const unsigned char *uri, qm_span s);
+void qm_unescape(const unsigned char *uri, qm_span s, char *dst);
+
+#endif

@@ -1,0 +1,28 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
+/* A template's matcher: its automaton and the working memory of its runs,
+ * built once and kept by the template object. */
+#ifndef QUORLIN_MATCH_MATCHER_H
+#define QUORLIN_MATCH_MATCHER_H
+
+#include "automaton.h"
+#include "decode.h"
+#include "simulate.h"
+
+struct qm_matcher {
+	qm_automaton automaton;
+	qm_scratch scratch;
+	size_t *slots;
+	qm_decoded decoded;
+};
+
+/* Runs after the first when a map share repeats a key. */
+constexpr int QM_MAX_RERUNS = 32;
+
+qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count);
+void qm_matcher_free(qm_matcher *m);
+
+/* Runs the matcher over `uri` and reads the values into m->decoded (one
+ * per variable of the pieces, in order). False when no parse exists. */
+bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len);
+
+#endif

@@ -1,0 +1,73 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
+/* Soundness of Template::match(): the one property that holds for every
+ * template and every URI. */
+#include "match_check.h"
+#include "checks.h"
+#include "match/normalize.h"
+
+extern "C" {
+#include "php.h"
+}
+
+namespace {
+
+const char helper[] =
+	"function qf_match_back(string $t, string $u, bool $n): ?string {"
+	"  $o = new Quorlin\\Template($t);"
+	"  $r = $o->match($u, $n);"
+	"  return $r === null ? null : $o->expand($r);"
+	"}";
+
+/* The expansion of match($uri, $normalize), or false for null. */
+bool match_back(const char *tpl, size_t tpl_len, const char *uri, size_t uri_len, bool normalize, zval *back)
+{
+	zval fn, args[3];
+	ZVAL_STRING(&fn, "qf_match_back");
+	ZVAL_STRINGL(&args[0], tpl, tpl_len);
+	ZVAL_STRINGL(&args[1], uri, uri_len);
+	ZVAL_BOOL(&args[2], normalize);
+	ZVAL_UNDEF(back);
+	bool ok = call_user_function(nullptr, nullptr, &fn, back, 3, args) == SUCCESS;
+	zval_ptr_dtor(&fn);
+	zval_ptr_dtor(&args[0]);
+	zval_ptr_dtor(&args[1]);
+	if (!ok || EG(exception)) {
+		qf_fail("match() threw or failed");
+	}
+	if (Z_TYPE_P(back) == IS_NULL) {
+		return false;
+	}
+	if (Z_TYPE_P(back) != IS_STRING) {
+		qf_fail("match() gave neither null nor an array that expands");
+	}
+	return true;
+}
+
+} // namespace
+
+void qf_match_init()
+{
+	if (zend_eval_stringl((char *)helper, sizeof(helper) - 1, nullptr, "fuzz match helper") != SUCCESS) {
+		qf_fail("the match helper did not compile");
+	}
+}
+
+void qf_check_match(const char *tpl, size_t tpl_len, const char *uri, size_t uri_len)
+{
+	zval back;
+	if (match_back(tpl, tpl_len, uri, uri_len, false, &back)) {
+		if (Z_STRLEN(back) != uri_len || memcmp(Z_STRVAL(back), uri, uri_len)) {
+			qf_fail("a match() result does not expand back to the URI");
+		}
+		zval_ptr_dtor(&back);
+	}
+	if (match_back(tpl, tpl_len, uri, uri_len, true, &back)) {
+		char *normal = (char *)safe_emalloc(uri_len, 3, 1);
+		size_t n = qm_normalize((const unsigned char *)uri, uri_len, normal);
+		if (Z_STRLEN(back) != n || memcmp(Z_STRVAL(back), normal, n)) {
+			qf_fail("a normalized match() result does not expand back to the normal form");
+		}
+		efree(normal);
+		zval_ptr_dtor(&back);
+	}
+}

@@ -1,0 +1,242 @@
+/* SPDX-License-Identifier: BSD-3-Clause */
+/* Template::match(): the variables whose expansion is the given URI. The
+ * matcher finds the parse the choice rules prefer; its values are then
+ * expanded once and compared with the URI, so that a result that does not
+ * expand back byte for byte is never returned. */
+#include "quorlin_module.h"
+#include "out_buffer.h"
+#include "template_form.h"
+#include "match/matcher.h"
+#include "match/normalize.h"
+
+/* The matcher, and the variables' names as result keys: copies of the
+ * form's names (which live in its block and are never stored) made once,
+ * so that filling a result allocates no key. */
+struct quorlin_matching {
+	qm_matcher *matcher;
+	zend_string **names; /* per variable of the well-formed expressions; null for integer names */
+	size_t count;
+};
+
+void quorlin_matching_free(quorlin_matching *matching)
+{
+	for (size_t i = 0; i < matching->count; i++) {
+		if (matching->names[i]) {
+			zend_string_release(matching->names[i]);
+		}
+	}
+	if (matching->names) {
+		efree(matching->names);
+	}
+	qm_matcher_free(matching->matcher);
+	efree(matching);
+}
+
+namespace {
+
+/* The form's pieces as the matcher reads them: the fixed text between
+ * well-formed expressions (malformed ones are part of it) and each
+ * well-formed expression. */
+qm_matcher *build_matcher(const quorlin_form *form)
+{
+	qm_vec<qm_piece> pieces;
+	qm_vec<qm_var_spec> specs;
+	specs.reserve(form->var_count + 1);
+	size_t text_at = 0;
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		qm_piece lit{};
+		lit.text = form->text + text_at;
+		lit.text_len = e.text_end - text_at;
+		pieces.push(lit);
+		text_at = e.text_end;
+		qm_piece x{};
+		x.is_expr = true;
+		x.first = e.first;
+		x.sep = e.sep;
+		x.ifemp = e.ifemp;
+		x.allow = e.allow;
+		x.named = e.named;
+		x.vars = specs.p + specs.len;
+		x.var_count = e.var_count;
+		for (size_t v = 0; v < e.var_count; v++) {
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			specs.push(qm_var_spec{ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), fv.length, (bool)fv.explode});
+		}
+		pieces.push(x);
+	}
+	qm_piece tail{};
+	tail.text = form->text + text_at;
+	tail.text_len = form->text_len - text_at;
+	pieces.push(tail);
+	qm_matcher *m = qm_matcher_create(pieces.p, pieces.len);
+	pieces.release();
+	specs.release();
+	return m;
+}
+
+zend_string *unescaped(const unsigned char *uri, qm_span s)
+{
+	size_t len = qm_unescaped_len(uri, s);
+	if (len <= 1) {
+		/* Interned: no allocation. */
+		if (len == 0) {
+			return ZSTR_EMPTY_ALLOC();
+		}
+		char c;
+		qm_unescape(uri, s, &c);
+		return ZSTR_CHAR((unsigned char)c);
+	}
+	zend_string *str = zend_string_alloc(len, 0);
+	qm_unescape(uri, s, ZSTR_VAL(str));
+	ZSTR_VAL(str)[len] = '\0';
+	return str;
+}
+
+void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
+{
+	const qm_item *items = d.items.p + v.first;
+	if (v.kind == QM_STRING) {
+		ZVAL_STR(out, unescaped(uri, items[0].val));
+		return;
+	}
+	array_init_size(out, (uint32_t)MIN(v.count, (size_t)UINT32_MAX));
+	for (size_t i = 0; i < v.count; i++) {
+		zval val;
+		ZVAL_STR(&val, unescaped(uri, items[i].val));
+		if (v.kind == QM_LIST) {
+			zend_hash_next_index_insert_new(Z_ARRVAL_P(out), &val);
+		} else {
+			/* As the caller would write it: a decimal key is an integer. */
+			zend_string *key = unescaped(uri, items[i].key);
+			zend_symtable_update(Z_ARRVAL_P(out), key, &val);
+			zend_string_release(key);
+		}
+	}
+}
+
+quorlin_matching *build_matching(const quorlin_form *form)
+{
+	quorlin_matching *mt = (quorlin_matching *)ecalloc(1, sizeof(quorlin_matching));
+	mt->matcher = build_matcher(form);
+	mt->names = (zend_string **)safe_emalloc(form->var_count + 1, sizeof(zend_string *), 0);
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		for (size_t v = 0; v < e.var_count; v++) {
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			zend_string *name = nullptr;
+			if (!fv.numeric) {
+				name = zend_string_init(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), 0);
+				ZSTR_H(name) = ZSTR_H(fv.key);
+			}
+			mt->names[mt->count++] = name;
+		}
+	}
+	return mt;
+}
+
+/* The variables of the matcher's last run, first occurrence of each name
+ * that has a value. */
+void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsigned char *uri, zval *result)
+{
+	const qm_decoded &d = mt->matcher->decoded;
+	array_init(result);
+	HashTable *ht = Z_ARRVAL_P(result);
+	size_t index = 0;
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		for (size_t v = 0; v < e.var_count; v++, index++) {
+			const qm_value &val = d.values[index];
+			if (val.kind == QM_ABSENT) {
+				continue;
+			}
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			zend_ulong n;
+			if (fv.numeric && ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), n)) {
+				/* As $variables['1'] would be: the integer key 1. */
+				if (!zend_hash_index_exists(ht, n)) {
+					zval zv;
+					value_of(d, val, uri, &zv);
+					zend_hash_index_add_new(ht, n, &zv);
+				}
+				continue;
+			}
+			zend_string *name = mt->names[index];
+			zval zv;
+			ZVAL_NULL(&zv);
+			/* A name's first use cannot be in the result yet. */
+			zval *slot = fv.first_use ? zend_hash_add_new(ht, name, &zv) : zend_hash_add(ht, name, &zv);
+			if (slot) {
+				value_of(d, val, uri, slot);
+			}
+		}
+	}
+}
+
+/* Whether the form expands `variables` to exactly [uri, uri + len). */
+bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri, size_t len)
+{
+	smart_str out = {nullptr, 0};
+	bool same = quorlin_form_expand(form, variables, &out) == QUORLIN_OK && quorlin_out_len(&out) == len
+	            && (len == 0 || !memcmp(ZSTR_VAL(out.s), uri, len));
+	smart_str_free(&out);
+	return same;
+}
+
+} // namespace
+
+ZEND_METHOD(Quorlin_Template, match)
+{
+	zend_string *uri;
+	bool normalize = false;
+	ZEND_PARSE_PARAMETERS_START(1, 2)
+		Z_PARAM_STR(uri)
+		Z_PARAM_OPTIONAL
+		Z_PARAM_BOOL(normalize)
+	ZEND_PARSE_PARAMETERS_END();
+	quorlin_matching **slot;
+	quorlin_form *form = quorlin_template_form(ZEND_THIS, &slot);
+	if (!form) {
+		RETURN_THROWS();
+	}
+	if (!*slot) {
+		*slot = build_matching(form);
+	}
+	quorlin_matching *mt = *slot;
+	qm_matcher *m = mt->matcher;
+
+	const char *text = ZSTR_VAL(uri);
+	size_t len = ZSTR_LEN(uri);
+	char *normal = nullptr;
+	if (normalize) {
+		normal = (char *)safe_emalloc(len, 3, 1);
+		len = qm_normalize((const unsigned char *)text, len, normal);
+		text = normal;
+	}
+	const unsigned char *u = (const unsigned char *)text;
+	if (qm_matcher_run(m, u, len)) {
+		result_of(form, mt, u, return_value);
+		if (!expands_to(form, Z_ARRVAL_P(return_value), text, len)) {
+			zval_ptr_dtor(return_value);
+			ZVAL_NULL(return_value);
+		}
+	} else {
+		ZVAL_NULL(return_value);
+	}
+	if (normal) {
+		efree(normal);
+	}
+	/* What a long URI needed is not kept with the object. */
+	if (m->decoded.items.cap > 4096) {
+		m->decoded.items.release();
+	}
+}
