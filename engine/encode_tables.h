@@ -3,6 +3,7 @@
 #ifndef QUORLIN_ENCODE_TABLES_H
 #define QUORLIN_ENCODE_TABLES_H
 
+#include "char_sets.h"
 #include <cstdint>
 
 #include "encode.h"
@@ -80,10 +81,9 @@ struct quorlin_encode_tables {
 
 	constexpr quorlin_encode_tables() : code{}, passes{}, utf8{}
 	{
-		const char *hex = "0123456789ABCDEF";
-		const char *unreserved =
-			"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
-		const char *reserved = ":/?#[]@!$&'()*+,;=";
+		const char *hex = quorlin_hex_digits;
+		const char *unreserved = quorlin_unreserved;
+		const char *reserved = quorlin_reserved;
 		for (int b = 0; b < 256; b++) {
 			for (int r = 0; r < QUORLIN_ROWS; r++) {
 				code[r][b] = quorlin_byte_code{{'%', hex[b >> 4], hex[b & 15]}, 3};

@@ -2,17 +2,13 @@
 /* Parser of expression bodies: operator, variable names and modifiers. */
 #include "parse.h"
 #include "op_rows.h"
+#include "char_sets.h"
 
 namespace {
 
 inline bool is_digit(unsigned char c)
 {
 	return c >= '0' && c <= '9';
-}
-
-inline bool is_hex(unsigned char c)
-{
-	return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 /* Roles of the bytes of an expression body. */
@@ -131,7 +127,7 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 			}
 			i = j;
 		} else if (role == PERCENT) {
-			if (is_hex(body[i + 1]) && is_hex(body[i + 2])) {
+			if (quorlin_is_hex(body[i + 1]) && quorlin_is_hex(body[i + 2])) {
 				var->escaped = 1;
 				i += 3;
 			} else {

@@ -2,6 +2,7 @@
 /* Template processor: walks the template once, copies literal text through
  * the encoder, parses and expands each expression and keeps the state. */
 #include "quorlin_engine.h"
+#include "char_sets.h"
 #include "encode.h"
 #include "expand.h"
 #include "out_buffer.h"
@@ -9,11 +10,6 @@
 #include "scan_simd.h"
 
 namespace {
-
-inline bool is_hex(unsigned char c)
-{
-	return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 /* Records the offset of a malformed piece at `at` when the report asks for
  * the first one. Reached on malformed input only. */
@@ -80,7 +76,7 @@ zend_always_inline quorlin_status process(const char *template_, size_t len, Has
 		}
 
 		if (*p == '%') {
-			if (end - p >= 3 && is_hex((unsigned char)p[1]) && is_hex((unsigned char)p[2])) {
+			if (end - p >= 3 && quorlin_is_hex((unsigned char)p[1]) && quorlin_is_hex((unsigned char)p[2])) {
 				quorlin_out_bytes(out, p, 3);
 				p += 3;
 			} else {

@@ -5,7 +5,7 @@
 
 size_t qm_normalize(const unsigned char *in, size_t len, char *out)
 {
-	static const char hex[] = "0123456789ABCDEF";
+	const char *hex = quorlin_hex_digits;
 	char *w = out;
 	for (size_t i = 0; i < len; i++) {
 		unsigned char c = in[i];

@@ -1,11 +1,12 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Byte classes of URI text as expansion writes it: the two character sets
  * of the operator table (unreserved U, unreserved and reserved U+R), upper-
- * case hex digits, and the bytes a URI cannot hold raw. The matcher keeps
- * its own constant copy so that it depends on no encoder internals. */
+ * case hex digits, and the bytes a URI cannot hold raw. The sets are the
+ * encoder's own (char_sets.h); the matcher only lays them out its way. */
 #ifndef QUORLIN_MATCH_URI_CHARS_H
 #define QUORLIN_MATCH_URI_CHARS_H
 
+#include "char_sets.h"
 #include <cstdint>
 
 enum : uint8_t {
@@ -22,8 +23,8 @@ struct qm_char_table {
 
 	constexpr qm_char_table() : c{}, hex{}
 	{
-		const char *u = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
-		const char *r = ":/?#[]@!$&'()*+,;=";
+		const char *u = quorlin_unreserved;
+		const char *r = quorlin_reserved;
 		const char *unsafe = " \"<>\\^`{|}";
 		for (int b = 0; b < 256; b++) {
 			hex[b] = -1;
