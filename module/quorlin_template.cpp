@@ -26,7 +26,7 @@ struct template_object {
 
 inline template_object *from_obj(zend_object *obj)
 {
-	return (template_object *)((char *)obj - XtOffsetOf(template_object, std));
+	return (template_object *)((char *)obj - offsetof(template_object, std));
 }
 
 /* The one declared property, $template. */
@@ -246,7 +246,7 @@ void quorlin_template_startup(zend_class_entry *template_ce, zend_class_entry *e
 	quorlin_template_error_ce = error_ce;
 	template_ce->create_object = template_create;
 	memcpy(&template_handlers, zend_get_std_object_handlers(), sizeof(zend_object_handlers));
-	template_handlers.offset = XtOffsetOf(template_object, std);
+	template_handlers.offset = offsetof(template_object, std);
 	template_handlers.free_obj = template_free;
 	template_handlers.clone_obj = template_clone;
 	template_handlers.compare = template_compare;

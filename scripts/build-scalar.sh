@@ -8,7 +8,15 @@ set -euo pipefail
 dir="$1"
 cd "$(dirname "$0")/.."
 mkdir -p "$dir"
-{ git ls-files -z; git ls-files -z --others --exclude-standard; } | xargs -0 cp --parents -t "$dir"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+	{ git ls-files -z; git ls-files -z --others --exclude-standard; } | xargs -0 cp --parents -t "$dir"
+else
+	# A copy without .git (the version matrix makes those): the sources,
+	# not what a build left beside them.
+	cp --parents config.m4 php_quorlin.h quorlin.stub.php quorlin_arginfo.h engine/*.cpp engine/*.h \
+		engine/match/*.cpp engine/match/*.h module/*.cpp module/*.h "$dir"
+	cp -r tests "$dir"
+fi
 cd "$dir"
 phpize >/dev/null 2>&1 || { phpize; exit 1; }
 ./configure --enable-quorlin --disable-quorlin-simd >/dev/null

@@ -105,7 +105,7 @@ __unserialize again, bad data: Error: Cannot modify readonly property Quorlin\Te
 write: Error: Cannot modify readonly property Quorlin\Template::$template
 unset: Error: Cannot unset readonly property Quorlin\Template::$template
 dynamic property: Error: Cannot create dynamic property Quorlin\Template::$extra
-reference: Error: Cannot modify readonly property Quorlin\Template::$template
+reference: Error: Cannot%smodify readonly property Quorlin\Template::$template
 constructor argument: TypeError: Quorlin\Template::__construct(): Argument #1 ($template) must be of type string, array given
 without constructor: ReflectionException: Class Quorlin\Template is an internal class marked as final that cannot be instantiated without invoking its constructor
 /users/{id}{?q} /users/3
