@@ -110,3 +110,4 @@ if [ "${passed:-0}" -ne "$shipped" ]; then
 	exit 1
 fi
 echo "check-docker-route: PHP $("$php" -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS";') from $PHP_SRC: built in ext/quorlin, installed to $installed, enabled by $ini; $passed of $shipped tests passed"
+echo "$passed passed, 0 failed"

@@ -25,7 +25,7 @@ declare -A command=(
 )
 declare -A rows=(
 	[host]="host-8.2 host-8.2-jit host-8.2-scalar"
-	[zts]="zts-8.2 zts-8.2-memcheck zts-8.2-static"
+	[zts]="zts-8.2 zts-8.2-memcheck zts-8.2-docker-route zts-8.2-static"
 	[trixie]="trixie-8.4 trixie-8.4-jit"
 	[sid]="sid-8.5 sid-8.6"
 	[i386]="i386-8.2"
@@ -39,6 +39,7 @@ declare -A label=(
 	[host-8.2-differential]="PHP 8.2 NTS, scalar against vector encoder"
 	[zts-8.2]="PHP 8.2 ZTS debug, shared module (source-built)"
 	[zts-8.2-memcheck]="PHP 8.2 ZTS debug, valgrind memcheck"
+	[zts-8.2-docker-route]="PHP 8.2 ZTS debug, the Docker images' install route (ext/quorlin, conf.d)"
 	[zts-8.2-static]="PHP 8.2 ZTS debug, compiled in statically"
 	[trixie-8.4]="PHP 8.4 NTS, x86-64 (Debian 13)"
 	[trixie-8.4-jit]="PHP 8.4 NTS, opcache + tracing JIT"
