@@ -22,16 +22,18 @@ PHP_ARG_ENABLE([quorlin-simd],
 if test "$PHP_QUORLIN" != "no"; then
   PHP_REQUIRE_CXX()
 
+  dnl One folder a job: the walk at the top, then parsing, expansion,
+  dnl encoding, the compiled form of a template and matching.
   QUORLIN_SOURCES="
-    engine/encode.cpp
-    engine/encode_dispatch.cpp
-    engine/scan_simd.cpp
-    engine/expand.cpp
-    engine/parse.cpp
     engine/process.cpp
-    engine/records.cpp
-    engine/string_form.cpp
-    engine/template_form.cpp
+    engine/parse/parse.cpp
+    engine/parse/records.cpp
+    engine/expand/expand.cpp
+    engine/expand/string_form.cpp
+    engine/encode/encode.cpp
+    engine/encode/encode_dispatch.cpp
+    engine/encode/scan_simd.cpp
+    engine/form/template_form.cpp
     engine/match/automaton.cpp
     engine/match/lookahead.cpp
     engine/match/one_pass.cpp
@@ -72,6 +74,8 @@ if test "$PHP_QUORLIN" != "no"; then
   PHP_SUBST(QUORLIN_SHARED_LIBADD)
   PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)
   PHP_ADD_BUILD_DIR($ext_builddir/engine)
-  PHP_ADD_BUILD_DIR($ext_builddir/engine/match)
+  for quorlin_room in parse expand encode form match; do
+    PHP_ADD_BUILD_DIR($ext_builddir/engine/$quorlin_room)
+  done
   PHP_ADD_BUILD_DIR($ext_builddir/module)
 fi

@@ -3,11 +3,11 @@
  * the encoder, parses and expands each expression and keeps the state. */
 #include "quorlin_engine.h"
 #include "char_sets.h"
-#include "encode.h"
-#include "expand.h"
+#include "encode/encode.h"
+#include "expand/expand.h"
 #include "out_buffer.h"
-#include "parse.h"
-#include "scan_simd.h"
+#include "parse/parse.h"
+#include "encode/scan_simd.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ mkdir -p "$out"
 flags="-g $opt -fno-omit-frame-pointer $san -std=c++20 -fno-exceptions -fno-rtti -Wall -Wno-unused-parameter \
  $(php-config --includes) -I$(php-config --include-dir)/sapi/embed -I$root -I$root/engine -I$root/module"
 objs=(); pids=()
-for src in engine/*.cpp engine/match/*.cpp module/*.cpp; do
+for src in $(find engine module -name '*.cpp' | sort); do
 	o="$out/$(echo "${src%.cpp}" | tr / _).o"
 	clang++ $flags -fsanitize=fuzzer-no-link -c "$src" -o "$o" &
 	objs+=("$o"); pids+=($!)

@@ -13,7 +13,7 @@ extern "C" {
 }
 
 #include "quorlin_arginfo.h"
-#include "encode_dispatch.h"
+#include "encode/encode_dispatch.h"
 
 /* A shared module of a thread-safe PHP keeps its own per-thread copy of the
  * engine's context pointer (ZEND_ENABLE_STATIC_TSRMLS_CACHE): it is set

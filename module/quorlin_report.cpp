@@ -2,7 +2,7 @@
 /* Conversion of expression records into report arrays: those of one call's
  * parse and those of a compiled form, in the same layout. */
 #include "quorlin_module.h"
-#include "template_form.h"
+#include "form/template_form.h"
 
 namespace {
 

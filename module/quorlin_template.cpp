@@ -3,7 +3,7 @@
  * object, and Quorlin\TemplateError, which expandOrFail() throws. */
 #include "quorlin_module.h"
 #include "out_buffer.h"
-#include "template_form.h"
+#include "form/template_form.h"
 
 extern "C" {
 #include "zend_exceptions.h"

@@ -5,7 +5,7 @@
  * expand back byte for byte is never returned. */
 #include "quorlin_module.h"
 #include "out_buffer.h"
-#include "template_form.h"
+#include "form/template_form.h"
 #include "match/matcher.h"
 #include "match/normalize.h"
 

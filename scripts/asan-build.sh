@@ -12,7 +12,8 @@ b="$root/build-asan"
 rm -rf "$b"; mkdir -p "$b"
 # Sources only: objects of the main build in engine/ and module/ would be
 # taken as up to date.
-cp --parents config.m4 php_quorlin.h quorlin.stub.php quorlin_arginfo.h engine/*.cpp engine/*.h engine/match/*.cpp engine/match/*.h module/*.cpp module/*.h "$b/"
+cp --parents config.m4 php_quorlin.h quorlin.stub.php quorlin_arginfo.h "$b/"
+find engine module \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 cp --parents -t "$b/"
 cd "$b"
 phpize >/dev/null
 # The shared module leaves the __asan_* symbols to the preloaded runtime.

@@ -13,8 +13,8 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
 	# A copy without .git (the version matrix makes those): the sources,
 	# not what a build left beside them.
-	cp --parents config.m4 php_quorlin.h quorlin.stub.php quorlin_arginfo.h engine/*.cpp engine/*.h \
-		engine/match/*.cpp engine/match/*.h module/*.cpp module/*.h "$dir"
+	cp --parents config.m4 php_quorlin.h quorlin.stub.php quorlin_arginfo.h "$dir"
+	find engine module \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 cp --parents -t "$dir"
 	cp -r tests "$dir"
 fi
 cd "$dir"

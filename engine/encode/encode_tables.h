@@ -6,7 +6,7 @@
 #include "char_sets.h"
 #include <cstdint>
 
-#include "encode.h"
+#include "encode/encode.h"
 
 /* What one byte becomes: `len` bytes of `b` (1 for a byte that passes, 3 for
  * a triplet). Every byte of 0x80 and above is a triplet here: whether it

@@ -5,10 +5,10 @@
  * goes through a branch-free table loop that checks UTF-8 with an
  * automaton and falls back to the character-at-a-time rules only where
  * the automaton rejects. */
-#include "encode.h"
-#include "encode_dispatch.h"
-#include "scan_simd.h"
-#include "encode_tables.h"
+#include "encode/encode.h"
+#include "encode/encode_dispatch.h"
+#include "encode/scan_simd.h"
+#include "encode/encode_tables.h"
 #include "out_buffer.h"
 
 const quorlin_encode_tables quorlin_tables;

@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* String forms of the values that go through the engine's conversion, which
  * may run user code. */
-#include "string_form.h"
+#include "expand/string_form.h"
 
 bool quorlin_string_form_convert(zval *zv, quorlin_string_form *sf)
 {

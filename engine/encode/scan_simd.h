@@ -4,8 +4,8 @@
 #ifndef QUORLIN_SCAN_SIMD_H
 #define QUORLIN_SCAN_SIMD_H
 
-#include "encode.h"
-#include "encode_tables.h"
+#include "encode/encode.h"
+#include "encode/encode_tables.h"
 
 /* Vector code is built for x86-64 unless the build leaves it out. */
 #if (defined(__x86_64__) || defined(_M_X64)) && !defined(QUORLIN_NO_SIMD)

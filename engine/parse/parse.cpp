@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Parser of expression bodies: operator, variable names and modifiers. */
-#include "parse.h"
+#include "parse/parse.h"
 #include "op_rows.h"
 #include "char_sets.h"
 

@@ -4,7 +4,7 @@
 #ifndef QUORLIN_ENCODE_DISPATCH_H
 #define QUORLIN_ENCODE_DISPATCH_H
 
-#include "scan_simd.h"
+#include "encode/scan_simd.h"
 
 /* Block encoders in use for each table row; all null (the scalar loop
  * alone) until start-up picks a vector level. */

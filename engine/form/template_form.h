@@ -37,7 +37,7 @@
 #define QUORLIN_TEMPLATE_FORM_H
 
 #include "quorlin_engine.h"
-#include "lookup.h"
+#include "expand/lookup.h"
 #include "op_rows.h"
 
 struct quorlin_form_var {

@@ -2,14 +2,14 @@
 /* Expansion: looks each variable up and renders scalars, lists and maps by
  * the expression's operator row. Everything is written straight into the
  * output; an undefined variable writes nothing. */
-#include "expand.h"
-#include "template_form.h"
-#include "encode.h"
+#include "expand/expand.h"
+#include "form/template_form.h"
+#include "encode/encode.h"
 #include "out_buffer.h"
-#include "entries_floor.h"
-#include "lookup.h"
-#include "scan_simd.h"
-#include "string_form.h"
+#include "expand/entries_floor.h"
+#include "expand/lookup.h"
+#include "encode/scan_simd.h"
+#include "expand/string_form.h"
 
 namespace {
 

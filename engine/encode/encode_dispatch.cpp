@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Start-up choice of the encoder's path. It is made once, before any
  * request runs, and only read afterwards. */
-#include "encode_dispatch.h"
+#include "encode/encode_dispatch.h"
 
 extern "C" {
 #include "Zend/zend_cpuinfo.h"

@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Compilation of a template into its form, and expansion of a form. */
-#include "template_form.h"
-#include "expand.h"
+#include "form/template_form.h"
+#include "expand/expand.h"
 #include "out_buffer.h"
 
 namespace {

@@ -2,8 +2,8 @@
 /* Vector code: SSE2 (the x86-64 baseline) for the scans and blocks that
  * pass whole, SSSE3 and AVX2 for the block encoder, each compiled for its
  * own instruction set and chosen at start-up; portable loops elsewhere. */
-#include "scan_simd.h"
-#include "encode_tables.h"
+#include "encode/scan_simd.h"
+#include "encode/encode_tables.h"
 
 bool quorlin_vector_scans = QUORLIN_HAVE_SIMD;
 
