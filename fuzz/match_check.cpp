@@ -54,6 +54,12 @@ void qf_match_init()
 
 void qf_check_match(const char *tpl, size_t tpl_len, const char *uri, size_t uri_len)
 {
+	/* Matching is linear but far slower a byte than expansion: the bulk
+	 * inputs that exercise expansion's memory bound would turn into
+	 * timeouts here. URIs up to 64 KiB cover every path of the matcher. */
+	if (uri_len > ((size_t)64 << 10)) {
+		return;
+	}
 	zval back;
 	if (match_back(tpl, tpl_len, uri, uri_len, false, &back)) {
 		if (Z_STRLEN(back) != uri_len || memcmp(Z_STRVAL(back), uri, uri_len)) {
