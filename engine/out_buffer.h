@@ -73,7 +73,7 @@ static inline void quorlin_out_start(smart_str *out, size_t n)
 /* Makes room for `n` more bytes and returns where they go. The buffer has
  * been started (quorlin_process does it before anything is written), so
  * only the room is checked. */
-static inline char *quorlin_out_reserve(smart_str *out, size_t n)
+static zend_always_inline char *quorlin_out_reserve(smart_str *out, size_t n)
 {
 	ZEND_ASSERT(out->s);
 	if (UNEXPECTED(out->a - ZSTR_LEN(out->s) < n)) {
@@ -93,12 +93,12 @@ static inline void quorlin_out_reserve_written(smart_str *out, size_t n)
 }
 
 /* Sets the length after writing up to `end` through a reserved pointer. */
-static inline void quorlin_out_commit(smart_str *out, const char *end)
+static zend_always_inline void quorlin_out_commit(smart_str *out, const char *end)
 {
 	ZSTR_LEN(out->s) = (size_t)(end - ZSTR_VAL(out->s));
 }
 
-static inline size_t quorlin_out_len(const smart_str *out)
+static zend_always_inline size_t quorlin_out_len(const smart_str *out)
 {
 	return out->s ? ZSTR_LEN(out->s) : 0;
 }
@@ -112,7 +112,7 @@ static inline void quorlin_out_truncate(smart_str *out, size_t len)
 	}
 }
 
-static inline void quorlin_out_byte(smart_str *out, char c)
+static zend_always_inline void quorlin_out_byte(smart_str *out, char c)
 {
 	char *w = quorlin_out_reserve(out, 1);
 	*w++ = c;
@@ -120,7 +120,7 @@ static inline void quorlin_out_byte(smart_str *out, char c)
 }
 
 /* Copies n <= 16 bytes with two overlapping moves instead of a call. */
-static inline void quorlin_copy_short(char *w, const char *p, size_t n)
+static zend_always_inline void quorlin_copy_short(char *w, const char *p, size_t n)
 {
 	if (n >= 8) {
 		uint64_t a, b;
@@ -141,7 +141,7 @@ static inline void quorlin_copy_short(char *w, const char *p, size_t n)
 	}
 }
 
-static inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
+static zend_always_inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
 {
 	char *w = quorlin_out_reserve(out, n);
 	if (n <= 16) {

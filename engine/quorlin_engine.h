@@ -72,9 +72,18 @@ struct quorlin_expr {
 quorlin_expr *quorlin_expr_create(quorlin_expr *storage, char op);
 /* Releases the specifications that did not fit in the record's slots. */
 void quorlin_expr_free(quorlin_expr *expr);
+/* The next specification of the record's blocks, past its slots. */
+quorlin_var *quorlin_var_spill(quorlin_expr *expr);
 /* A zero-filled specification: the record's next slot, or the next one of
- * its blocks. */
-quorlin_var *quorlin_var_create(quorlin_expr *expr);
+ * its blocks. Inline: most expressions never leave the slots. */
+static zend_always_inline quorlin_var *quorlin_var_create(quorlin_expr *expr)
+{
+	quorlin_var *var = expr->created < QUORLIN_VAR_SLOTS ? &expr->slots[expr->created]
+	                                                     : quorlin_var_spill(expr);
+	expr->created++;
+	memset(var, 0, sizeof(*var));
+	return var;
+}
 /* Gives back a specification: nothing to do, its memory goes with the
  * record's. */
 void quorlin_var_free(quorlin_var *var);

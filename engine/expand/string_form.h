@@ -19,7 +19,7 @@ bool quorlin_string_form_convert(zval *zv, quorlin_string_form *sf);
 /* Fills `sf` with the string form of `zv` (dereferenced). Returns false when
  * the conversion threw or raised an exception through an error handler.
  * Strings are read in place and integers printed into `sf`. */
-static inline bool quorlin_string_form_get(zval *zv, quorlin_string_form *sf)
+static zend_always_inline bool quorlin_string_form_get(zval *zv, quorlin_string_form *sf)
 {
 	sf->owned = nullptr;
 	ZVAL_DEREF(zv);
@@ -50,7 +50,7 @@ static inline bool quorlin_string_form_get(zval *zv, quorlin_string_form *sf)
 	}
 }
 
-static inline void quorlin_string_form_release(quorlin_string_form *sf)
+static zend_always_inline void quorlin_string_form_release(quorlin_string_form *sf)
 {
 	if (sf->owned) {
 		zend_string_release(sf->owned);

@@ -24,6 +24,7 @@ quorlin_expr *quorlin_expr_create(quorlin_expr *expr, char op)
 
 void quorlin_expr_free(quorlin_expr *expr)
 {
+	/* Specifications in the slots need no release. */
 	quorlin_var_block *block = expr->block;
 	while (block) {
 		quorlin_var_block *prev = block->prev;
@@ -40,27 +41,19 @@ void quorlin_expr_free(quorlin_expr *expr)
 constexpr size_t block_max =
 	(10 * 4096 - 64 - offsetof(quorlin_var_block, vars)) / sizeof(quorlin_var);
 
-quorlin_var *quorlin_var_create(quorlin_expr *expr)
+quorlin_var *quorlin_var_spill(quorlin_expr *expr)
 {
-	quorlin_var *var;
-	if (expr->created < QUORLIN_VAR_SLOTS) {
-		var = &expr->slots[expr->created];
-	} else {
-		quorlin_var_block *block = expr->block;
-		if (!block || expr->block_used == block->size) {
-			size_t size = block ? MIN(2 * block->size, block_max) : 16;
-			quorlin_var_block *fresh = (quorlin_var_block *)emalloc(
-				offsetof(quorlin_var_block, vars) + size * sizeof(quorlin_var));
-			fresh->prev = block;
-			fresh->size = size;
-			expr->block = block = fresh;
-			expr->block_used = 0;
-		}
-		var = &block->vars[expr->block_used++];
+	quorlin_var_block *block = expr->block;
+	if (!block || expr->block_used == block->size) {
+		size_t size = block ? MIN(2 * block->size, block_max) : 16;
+		quorlin_var_block *fresh = (quorlin_var_block *)emalloc(
+			offsetof(quorlin_var_block, vars) + size * sizeof(quorlin_var));
+		fresh->prev = block;
+		fresh->size = size;
+		expr->block = block = fresh;
+		expr->block_used = 0;
 	}
-	expr->created++;
-	memset(var, 0, sizeof(*var));
-	return var;
+	return &block->vars[expr->block_used++];
 }
 
 void quorlin_var_free(quorlin_var *var)
