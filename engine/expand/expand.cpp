@@ -315,27 +315,36 @@ rendered quorlin_expand_var(const E *expr, const V *var, char lead, zval *value,
 	}
 }
 
+/* Renders the next variable of an expression, preceded by the first
+ * character when none before it was defined, else by the separator. The
+ * lead is written by the rendering of a defined variable, in the
+ * reservation of its value: an undefined one has nothing to roll back.
+ * Returns false when a conversion left an exception pending. */
+template <class E, class V>
+zend_always_inline bool expand_next(const E *expr, const V *var, zval *value, bool *any_defined,
+                                    smart_str *out)
+{
+	switch (quorlin_expand_var(expr, var, *any_defined ? expr->sep : expr->first, value, out)) {
+		case rendered::aborted:
+			return false;
+		case rendered::defined:
+			*any_defined = true;
+			break;
+		case rendered::undefined:
+			break;
+	}
+	return true;
+}
+
 } // namespace
 
 quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out)
 {
 	bool any_defined = false;
-	const quorlin_var *var = expr->vars.first;
-
-	for (; var; var = var->next) {
-		/* The first character or the separator is written by the rendering
-		 * of a defined variable, in the reservation of its value: an
-		 * undefined one has nothing to roll back. */
-		const char lead = any_defined ? expr->sep : expr->first;
+	for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
 		zval *value = quorlin_lookup(variables, var->name, var->name_len);
-		switch (quorlin_expand_var(expr, var, lead, value, out)) {
-			case rendered::aborted:
-				return QUORLIN_ABORTED;
-			case rendered::undefined:
-				break;
-			case rendered::defined:
-				any_defined = true;
-				break;
+		if (!expand_next(expr, var, value, &any_defined, out)) {
+			return QUORLIN_ABORTED;
 		}
 	}
 	return QUORLIN_OK;
@@ -345,19 +354,10 @@ quorlin_status quorlin_expand_form_expr(const quorlin_form_expr *expr, const quo
                                         HashTable *variables, smart_str *out)
 {
 	bool any_defined = false;
-	const quorlin_form_var *var = vars + expr->var_start;
-	const quorlin_form_var *end = var + expr->var_count;
-
-	for (; var < end; var++) {
-		const char lead = any_defined ? expr->sep : expr->first;
-		switch (quorlin_expand_var(expr, var, lead, quorlin_form_lookup(variables, var), out)) {
-			case rendered::aborted:
-				return QUORLIN_ABORTED;
-			case rendered::undefined:
-				break;
-			case rendered::defined:
-				any_defined = true;
-				break;
+	const quorlin_form_var *end = vars + expr->var_start + expr->var_count;
+	for (const quorlin_form_var *var = vars + expr->var_start; var < end; var++) {
+		if (!expand_next(expr, var, quorlin_form_lookup(variables, var), &any_defined, out)) {
+			return QUORLIN_ABORTED;
 		}
 	}
 	return QUORLIN_OK;
