@@ -40,11 +40,11 @@ struct quorlin_var_list {
 	size_t count;
 };
 
-/* Specifications held inside the record itself; most expressions need no
+/* Variable specifications held inside the record itself; most expressions need no
  * more, so parsing one allocates nothing. */
 constexpr size_t QUORLIN_VAR_SLOTS = 8;
 
-/* Specifications beyond the slots, in blocks that double up to ten pages:
+/* Variable specifications beyond the slots, in blocks that double up to ten pages:
  * about 40 bytes a specification however many there are, and one
  * allocation per block rather than per specification. */
 struct quorlin_var_block {

@@ -54,7 +54,7 @@ struct quorlin_form_var {
 
 struct quorlin_form_expr {
 	size_t text_end;  /* where the expression stands in the text */
-	size_t var_start; /* its first specification in vars */
+	size_t var_start; /* its first variable in vars */
 	size_t var_count;
 	/* Its row of the operator table (op_rows.h), copied. */
 	char op, first, sep, ifemp;
@@ -104,8 +104,8 @@ quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variable
  * precomputed hashes, rather than probed through a call. */
 constexpr uint32_t QUORLIN_FORM_SCAN_BUCKETS = 8;
 
-/* The entry of `variables` that the specification names, as
- * $variables[$name] finds it, or null. */
+/* The entry of `variables` that the variable's name finds, as
+ * $variables[$name] would, or null. */
 static zend_always_inline zval *quorlin_form_lookup(HashTable *variables, const quorlin_form_var *var)
 {
 	const zend_string *key = var->key;

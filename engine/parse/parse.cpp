@@ -141,7 +141,7 @@ quorlin_expr *quorlin_parse_expr(const char *text, size_t n, quorlin_expr *stora
 	}
 
 	/* A failed modifier that passed over the closing "}" leaves its
-	 * specification unfinished; it is discarded. */
+	 * variable unfinished; it is discarded. */
 	if (var) {
 		quorlin_var_free(var);
 	}
