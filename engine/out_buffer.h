@@ -48,48 +48,82 @@ static inline void quorlin_out_advise(char *p, size_t n)
 }
 
 /* Grows `out` so that `n` more bytes fit: to the larger of what is needed
- * and twice what it holds. */
+ * and twice what it holds. A block that stays within the allocator's small
+ * sizes grows to exactly that: smart_str_alloc rounds every growth up to a
+ * page, which would make a large block of a short text and cost a shrinking
+ * copy when it is handed over (a 256-byte value took 125 ns that way, 40 ns
+ * of it in the two allocations). */
 static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
-	size_t len = out->s ? ZSTR_LEN(out->s) : 0;
+	if (!out->s) {
+		/* The first reservation: the room the start asked for, or more.
+		 * Past the small sizes the allocator gives whole pages, and all of
+		 * their room is used. */
+		size_t a = n > out->a ? n : out->a;
+		if (a < SIZE_MAX / 2) {
+			size_t block = _ZSTR_STRUCT_SIZE(a);
+			if (block > ZEND_MM_MAX_SMALL_SIZE) {
+				a = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_PAGE_SIZE) - _ZSTR_STRUCT_SIZE(0);
+			}
+			out->s = zend_string_alloc(a, 0);
+		} else {
+			out->s = zend_string_safe_alloc(1, a, 0, 0);
+		}
+		ZSTR_LEN(out->s) = 0;
+		out->a = a;
+		return;
+	}
+	size_t len = ZSTR_LEN(out->s);
 	size_t want = n;
 	if (out->a <= SIZE_MAX / 2 && 2 * out->a - len > want) {
 		want = 2 * out->a - len;
 	}
+	const size_t small = ZEND_MM_MAX_SMALL_SIZE - _ZSTR_HEADER_SIZE - 8;
+	if (want <= small && len <= small - want) {
+		out->s = zend_string_extend(out->s, len + want, 0);
+		ZSTR_LEN(out->s) = len;
+		out->a = len + want;
+		return;
+	}
 	smart_str_alloc(out, want, 0);
 }
 
-/* Gives an empty `out` room for exactly `n` bytes. smart_str_alloc would
- * round anything past 231 bytes up to a page, which costs a large block and
- * a shrinking copy at the end of every call: measured alternately, a REST
- * template took 255 ns that way against 220 ns. */
+/* Starts an empty `out` that will take room for exactly `n` bytes, or for
+ * the first reservation when that asks for more. Nothing is allocated
+ * before the first write, which then sizes the block: a template that is
+ * one expression gets a block for its value, not a small one and a copy.
+ * smart_str_alloc would round anything past 231 bytes up to a page, which
+ * costs a large block and a shrinking copy at the end of every call:
+ * measured alternately, a REST template took 255 ns that way against 220. */
 static inline void quorlin_out_start(smart_str *out, size_t n)
 {
-	out->s = zend_string_alloc(n, 0);
-	ZSTR_LEN(out->s) = 0;
+	out->s = nullptr;
 	out->a = n;
 }
 
-/* Makes room for `n` more bytes and returns where they go. The buffer has
- * been started (quorlin_process does it before anything is written), so
- * only the room is checked. */
+/* Makes room for `n` more bytes and returns where they go. */
 static zend_always_inline char *quorlin_out_reserve(smart_str *out, size_t n)
 {
-	ZEND_ASSERT(out->s);
-	if (UNEXPECTED(out->a - ZSTR_LEN(out->s) < n)) {
+	if (UNEXPECTED(!out->s) || UNEXPECTED(out->a - ZSTR_LEN(out->s) < n)) {
 		quorlin_out_grow(out, n);
 	}
 	return ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
 }
 
-/* Makes room for `n` more bytes that will all be written, faulted in ahead
- * when there are many. */
-static inline void quorlin_out_reserve_written(smart_str *out, size_t n)
+/* Makes room for `n` more bytes, the first `written` of which will all be
+ * written: those are faulted in ahead when there are many. */
+static inline void quorlin_out_reserve_written(smart_str *out, size_t n, size_t written)
 {
 	char *w = quorlin_out_reserve(out, n);
-	if (n >= ((size_t)256 << 10)) {
-		quorlin_out_advise(w, n);
+	if (written >= ((size_t)256 << 10)) {
+		quorlin_out_advise(w, written);
 	}
+}
+
+/* The end of the room: a writer may use all of it, past what it reserved. */
+static zend_always_inline const char *quorlin_out_limit(const smart_str *out)
+{
+	return ZSTR_VAL(out->s) + out->a;
 }
 
 /* Sets the length after writing up to `end` through a reserved pointer. */

@@ -250,15 +250,21 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 	return p;
 }
 
-/* A value of up to 1 KiB first gets room for itself and 256 bytes more,
- * the most that the string may keep spare without being shrunk by a copy
- * at the end; text that needs more (about a third of its bytes encoded, or
- * more) stops short of the room and goes on with room for triplets. Only
+/* A value first gets room for itself and a quarter more (at least 256
+ * bytes), taken at once: every byte writes at least one, and that is the
+ * most that the string may keep spare without being shrunk at the end.
+ * Text that passes unchanged, or with up to about an eighth of its bytes
+ * encoded, then never grows the buffer; text that needs more stops short
+ * of the room and goes on with room for triplets, a chunk at a time. Only
  * where the block encoder stops short of the room by itself; below 128
  * bytes room for triplets is no more than that anyway. */
 constexpr size_t tight_min = 128;
-constexpr size_t tight_max = 1024;
 constexpr size_t tight_spare = 256;
+
+inline size_t tight_room(size_t len)
+{
+	return zend_safe_address_guarded(1, len, len / 2 > tight_spare ? len / 2 : tight_spare);
+}
 
 /* Encodes [p, stop) a chunk at a time, each with its own reservation;
  * returns where it stopped as encode_span does, except that it never stops
@@ -271,16 +277,17 @@ const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, 
 {
 	const uchar *begin = p; /* readable from here on: the vector tail may look back */
 	size_t len = (size_t)(stop - p);
-	bool tight = row != QUORLIN_ROW_LITERAL && quorlin_encoder_blocks[row] && len > tight_min
-	             && len <= tight_max;
+	bool tight = row != QUORLIN_ROW_LITERAL && quorlin_encoder_blocks[row] && len > tight_min;
+	if (tight) {
+		quorlin_out_reserve_written(out, tight_room(len), len);
+	}
 	size_t per_byte = per_byte_triplet;
 	while (p < stop) {
 		size_t max_chunk = per_byte == per_byte_triplet ? chunk_bytes : chunk_bytes / 3;
 		size_t chunk = (size_t)(stop - p) < max_chunk ? (size_t)(stop - p) : max_chunk;
 		const uchar *chunk_stop = p + chunk;
-		size_t need = tight ? chunk + tight_spare : room_for(chunk, per_byte);
-		char *w = quorlin_out_reserve(out, need);
-		const uchar *q = encode_span(&w, w + need, p, chunk_stop, begin, end, row);
+		char *w = quorlin_out_reserve(out, tight ? chunk + tight_spare : room_for(chunk, per_byte));
+		const uchar *q = encode_span(&w, quorlin_out_limit(out), p, chunk_stop, begin, end, row);
 		quorlin_out_commit(out, w);
 		if (q < chunk_stop) {
 			if (row == QUORLIN_ROW_LITERAL && (*q == '{' || *q == '}' || *q == '%')) {

@@ -230,6 +230,7 @@ struct form_builder {
 	 * fit in its room or leave most of it unused. */
 	quorlin_form *finish(int state, size_t fault)
 	{
+		quorlin_out_reserve(&text, 0); /* a template that wrote nothing */
 		const size_t text_len = quorlin_out_len(&text);
 		const size_t form_at = align8(_ZSTR_HEADER_SIZE + text_len);
 		size_t need = zend_safe_address_guarded(1, form_at, align8(sizeof(quorlin_form)));
