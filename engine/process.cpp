@@ -53,11 +53,12 @@ zend_always_inline quorlin_status process(const char *template_, size_t len, Has
 
 	/* One allocation for most calls: room for the template encoded three
 	 * bytes a byte, which covers short values too. A long template gets
-	 * room for itself only: most literal text passes unchanged, and more is
-	 * taken by doubling when it does not, so that the room never runs far
-	 * ahead of what is written. */
+	 * room for itself and the encoder's room for one chunk of triplets
+	 * only: most literal text passes unchanged, and more is taken by
+	 * doubling when it does not, so that the room never runs far ahead of
+	 * what is written. */
 	const size_t short_template = 16 << 10;
-	size_t room = len < short_template ? 3 * len + 64 : zend_safe_address_guarded(1, len, 64);
+	size_t room = len < short_template ? 3 * len + 64 : zend_safe_address_guarded(1, len, short_template);
 	if (!Expand && len < short_template) {
 		/* Compilation lays its records out after the text, in the same
 		 * buffer: room for those of a typical template. */
