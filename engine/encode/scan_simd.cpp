@@ -254,16 +254,23 @@ constexpr nibble_sets nibbles{quorlin_encode_tables{}};
 
 namespace {
 
-/* 0xFF for each byte of a block that does not pass the row's set, from the
- * nibble lookups; `high_nibbles` is (c >> 4) & 15. */
+/* Nonzero for each byte of a block that passes the row's set, from the
+ * nibble lookups; `high_nibbles` is (c >> 4) & 15. The low nibble indexes
+ * the shuffle as the byte stands: a byte above 0x7F has the shuffle's zero
+ * bit set and looks up nothing, as it should. */
 template <int ROW>
-inline __m128i encoded_bytes16(__m128i c, __m128i high_nibbles)
+inline __m128i pass_bits16(__m128i c, __m128i high_nibbles)
 {
 	const __m128i low = _mm_load_si128((const __m128i *)nibbles.low[ROW != QUORLIN_SET_U]);
 	const __m128i high = _mm_load_si128((const __m128i *)nibbles.high);
-	__m128i bits = _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(c, _mm_set1_epi8(0x0F))),
-	                             _mm_shuffle_epi8(high, high_nibbles));
-	return _mm_cmpeq_epi8(bits, _mm_setzero_si128());
+	return _mm_and_si128(_mm_shuffle_epi8(low, c), _mm_shuffle_epi8(high, high_nibbles));
+}
+
+/* 0xFF for each byte of a block that does not pass the row's set. */
+template <int ROW>
+inline __m128i encoded_bytes16(__m128i c, __m128i high_nibbles)
+{
+	return _mm_cmpeq_epi8(pass_bits16<ROW>(c, high_nibbles), _mm_setzero_si128());
 }
 
 template <int ROW>
@@ -380,19 +387,40 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 			_mm_storeu_si128((__m128i *)w, c);
 			w += 16;
 			prev = c;
-			/* A run of such blocks goes two at a time, one test for both. */
-			while (stop - p >= 48 && limit - w >= 32) {
+			/* A run of such blocks goes two at a time, one test for both,
+			 * and four at a time once two have passed: the bytes' lookups
+			 * are merged by their minimum, zero where one is to encode. */
+			if (stop - p >= 48 && limit - w >= 32) {
 				__m128i c0 = _mm_loadu_si128((const __m128i *)(p + 16));
 				__m128i c1 = _mm_loadu_si128((const __m128i *)(p + 32));
-				__m128i e = _mm_or_si128(encoded_bytes16<ROW>(c0, high_nibbles16(c0)),
-				                         encoded_bytes16<ROW>(c1, high_nibbles16(c1)));
-				if (_mm_movemask_epi8(e)) {
-					break;
+				__m128i bits = _mm_min_epu8(pass_bits16<ROW>(c0, high_nibbles16(c0)),
+				                            pass_bits16<ROW>(c1, high_nibbles16(c1)));
+				if (_mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128()))) {
+					continue;
 				}
 				_mm_storeu_si128((__m128i *)w, c0);
 				_mm_storeu_si128((__m128i *)(w + 16), c1);
 				w += 32;
 				p += 32;
+				while (stop - p >= 80 && limit - w >= 64) {
+					c0 = _mm_loadu_si128((const __m128i *)(p + 16));
+					c1 = _mm_loadu_si128((const __m128i *)(p + 32));
+					__m128i c2 = _mm_loadu_si128((const __m128i *)(p + 48));
+					__m128i c3 = _mm_loadu_si128((const __m128i *)(p + 64));
+					bits = _mm_min_epu8(_mm_min_epu8(pass_bits16<ROW>(c0, high_nibbles16(c0)),
+					                                 pass_bits16<ROW>(c1, high_nibbles16(c1))),
+					                    _mm_min_epu8(pass_bits16<ROW>(c2, high_nibbles16(c2)),
+					                                 pass_bits16<ROW>(c3, high_nibbles16(c3))));
+					if (_mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128()))) {
+						break;
+					}
+					_mm_storeu_si128((__m128i *)w, c0);
+					_mm_storeu_si128((__m128i *)(w + 16), c1);
+					_mm_storeu_si128((__m128i *)(w + 32), c2);
+					_mm_storeu_si128((__m128i *)(w + 48), c3);
+					w += 64;
+					p += 64;
+				}
 			}
 			continue;
 		}
@@ -497,7 +525,7 @@ inline __m256i encoded_bytes32(__m256i c)
 	const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *)nibbles.high));
 	const __m256i low_nibble = _mm256_set1_epi8(0x0F);
 	__m256i bits = _mm256_and_si256(
-		_mm256_shuffle_epi8(low, _mm256_and_si256(c, low_nibble)),
+		_mm256_shuffle_epi8(low, c),
 		_mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(c, 4), low_nibble)));
 	return _mm256_cmpeq_epi8(bits, _mm256_setzero_si256());
 }
