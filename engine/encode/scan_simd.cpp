@@ -565,7 +565,7 @@ inline bool utf8_valid32(__m256i c, __m256i prev)
 	return _mm256_testz_si256(_mm256_xor_si256(special, must23), _mm256_set1_epi8((char)0xFF));
 }
 
-inline char *put_mixed32(char *w, __m256i c, uint32_t enc)
+zend_always_inline char *put_mixed32(char *w, __m256i c, uint32_t enc)
 {
 	const __m256i hex = _mm256_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A',
 	                                     'B', 'C', 'D', 'E', 'F', '0', '1', '2', '3', '4', '5',
