@@ -369,6 +369,36 @@ inline char *put_mixed16(char *w, __m128i c, unsigned enc)
 	return put_group(w, _mm_unpackhi_epi16(t2, t3), (enc >> 12) & 15);
 }
 
+/* Whether the bytes to encode are one run: adding the lowest bit carries
+ * through the run and clears it whole only then. */
+inline bool one_run(uint32_t enc)
+{
+	return ((enc + (enc & (0u - enc))) & enc) == 0;
+}
+
+/* Length of a block's one run, which ends where the carry stops. */
+inline unsigned run_length(uint32_t enc)
+{
+	uint64_t after = (uint64_t)enc + (enc & (0u - enc));
+	return (unsigned)__builtin_ctzll(after) - (unsigned)__builtin_ctz(enc);
+}
+
+/* A block of N bytes whose bytes to encode are one run of up to 16 (most
+ * blocks of sparse text): the block as it stands, the run as triplets over
+ * it, then the bytes after the run from the input over what the triplets
+ * wrote past it. Reads up to 2N bytes from p and writes up to 4N past w,
+ * both within what the block loop's callers allow for. */
+template <size_t N, typename Block>
+zend_always_inline char *put_run(char *w, const uchar *p, Block c, uint32_t enc)
+{
+	unsigned i = (unsigned)__builtin_ctz(enc);
+	unsigned r = run_length(enc);
+	memcpy(w, &c, N);
+	put_triplets16(w + i, _mm_loadu_si128((const __m128i *)(p + i)));
+	memcpy(w + i + 3 * r, p + i + r, N);
+	return w + N + 2 * r;
+}
+
 template <int ROW>
 const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop,
                          const uchar *begin)
@@ -452,6 +482,8 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 		if (enc == 0xFFFF) {
 			put_triplets16(w, c);
 			w += 48;
+		} else if (one_run(enc) && stop - p >= 32) {
+			w = put_run<16>(w, p, c, enc);
 		} else {
 			w = put_mixed16(w, c, enc);
 		}
@@ -655,6 +687,8 @@ const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uch
 			put_triplets16(w, _mm256_castsi256_si128(c));
 			put_triplets16(w + 48, _mm256_extracti128_si256(c, 1));
 			w += 96;
+		} else if (one_run(enc) && stop - p >= 64 && run_length(enc) <= 16) {
+			w = put_run<32>(w, p, c, enc);
 		} else {
 			w = put_mixed32(w, c, enc);
 		}
