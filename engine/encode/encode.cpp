@@ -226,6 +226,9 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 			if (row == QUORLIN_ROW_LITERAL && q < stop && (*q == '{' || *q == '}' || *q == '%')) {
 				return q;
 			}
+			if (q == stop) {
+				return q;
+			}
 			if (q > p) {
 				window = after_fail = window_min;
 			} else {
