@@ -195,6 +195,23 @@ function cases(int $seed): array
 			$simple(value($len), $cases);
 		}
 	}
+	/* Unreserved text with runs of 1 to 20 other pieces at every offset of
+	 * a block: most blocks of sparse text hold one such run. */
+	foreach ([64, 65, 96, 127, 128, 200, 256, 300, 1024] as $len) {
+		for ($k = 0; $k < 24; $k++) {
+			$kinds = pick(['e', 'r', 'e2', '3', '4', 'em', 'e234']);
+			$s = '';
+			while (strlen($s) < $len) {
+				for ($i = mt_rand(0, 40); $i > 0; $i--) {
+					$s .= piece('u');
+				}
+				for ($i = mt_rand(1, 20); $i > 0; $i--) {
+					$s .= piece($kinds[mt_rand(0, strlen($kinds) - 1)]);
+				}
+			}
+			$simple(substr($s, 0, $len), $cases);
+		}
+	}
 	/* A sequence (valid or not) straddling each block edge, after text of
 	 * each kind. */
 	foreach ([16, 32, 48, 64, 96, 128, 4096] as $edge) {
