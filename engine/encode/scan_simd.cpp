@@ -540,9 +540,10 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 
 namespace {
 
-/* Below this many bytes the 32-byte form's set-up and its first use of the
- * upper register halves cost more than it saves. */
-constexpr ptrdiff_t wide_min = 256;
+/* Below this many bytes the 32-byte form has too few blocks to pay for its
+ * set-up; from here on it is faster (mixed text of 64 to 220 bytes took
+ * 77 to 184 ns against 83 to 202 with the 16-byte form). */
+constexpr ptrdiff_t wide_min = 64;
 
 inline __m256i eq32(__m256i c, int b)
 {
