@@ -192,7 +192,7 @@ static zend_always_inline void quorlin_out_bytes(smart_str *out, const char *p, 
 /* Hands the text over as a zero-terminated string. The spare room is given
  * back only when it is large, absolutely and relatively: shrinking a small
  * block costs a copy. */
-static inline zend_string *quorlin_out_extract(smart_str *out)
+static zend_always_inline zend_string *quorlin_out_extract(smart_str *out)
 {
 	if (!out->s) {
 		return ZSTR_EMPTY_ALLOC();
