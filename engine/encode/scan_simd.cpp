@@ -388,12 +388,12 @@ inline unsigned run_length(uint32_t enc)
  * it, then the bytes after the run from the input over what the triplets
  * wrote past it. Reads up to 2N bytes from p and writes up to 4N past w,
  * both within what the block loop's callers allow for. */
-template <size_t N, typename Block>
-zend_always_inline char *put_run(char *w, const uchar *p, Block c, uint32_t enc)
+template <size_t N>
+zend_always_inline char *put_run(char *w, const uchar *p, uint32_t enc)
 {
 	unsigned i = (unsigned)__builtin_ctz(enc);
 	unsigned r = run_length(enc);
-	memcpy(w, &c, N);
+	memcpy(w, p, N);
 	put_triplets16(w + i, _mm_loadu_si128((const __m128i *)(p + i)));
 	memcpy(w + i + 3 * r, p + i + r, N);
 	return w + N + 2 * r;
@@ -483,7 +483,7 @@ const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uc
 			put_triplets16(w, c);
 			w += 48;
 		} else if (one_run(enc) && stop - p >= 32) {
-			w = put_run<16>(w, p, c, enc);
+			w = put_run<16>(w, p, enc);
 		} else {
 			w = put_mixed16(w, c, enc);
 		}
@@ -689,7 +689,7 @@ const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uch
 			put_triplets16(w + 48, _mm256_extracti128_si256(c, 1));
 			w += 96;
 		} else if (one_run(enc) && stop - p >= 64 && run_length(enc) <= 16) {
-			w = put_run<32>(w, p, c, enc);
+			w = put_run<32>(w, p, enc);
 		} else {
 			w = put_mixed32(w, c, enc);
 		}
