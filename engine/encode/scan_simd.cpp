@@ -399,8 +399,13 @@ zend_always_inline char *put_run(char *w, const uchar *p, uint32_t enc)
 	return w + N + 2 * r;
 }
 
+/* The block loops start on a cache line, so that every row's copy of them
+ * lies the same way across the lines: otherwise their speed differs by up
+ * to a tenth with nothing but their addresses. */
+#define QUORLIN_BLOCK_LOOP __attribute__((aligned(64)))
+
 template <int ROW>
-const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop,
+QUORLIN_BLOCK_LOOP const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop,
                          const uchar *begin)
 {
 	char *w = *wp;
@@ -628,7 +633,7 @@ zend_always_inline char *put_mixed32(char *w, __m256i c, uint32_t enc)
 }
 
 template <int ROW>
-const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uchar *stop,
+QUORLIN_BLOCK_LOOP const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uchar *stop,
                          const uchar *begin)
 {
 	if (stop - p < wide_min) {
