@@ -661,14 +661,7 @@ QUORLIN_BLOCK_LOOP const uchar *blocks_avx2(char **wp, const char *limit, const 
 			while (stop - p >= 96 && limit - w >= 64) {
 				__m256i c0 = _mm256_loadu_si256((const __m256i *)(p + 32));
 				__m256i c1 = _mm256_loadu_si256((const __m256i *)(p + 64));
-				__m256i e0 = encoded_bytes32<ROW>(c0);
-				if (_mm256_movemask_epi8(_mm256_or_si256(e0, encoded_bytes32<ROW>(c1)))) {
-					/* The first of the two may still pass whole. */
-					if (!_mm256_movemask_epi8(e0)) {
-						_mm256_storeu_si256((__m256i *)w, c0);
-						w += 32;
-						p += 32;
-					}
+				if (_mm256_movemask_epi8(_mm256_or_si256(encoded_bytes32<ROW>(c0), encoded_bytes32<ROW>(c1)))) {
 					break;
 				}
 				_mm256_storeu_si256((__m256i *)w, c0);
