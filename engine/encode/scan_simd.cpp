@@ -428,15 +428,9 @@ QUORLIN_BLOCK_LOOP const uchar *blocks_ssse3(char **wp, const char *limit, const
 			if (stop - p >= 48 && limit - w >= 32) {
 				__m128i c0 = _mm_loadu_si128((const __m128i *)(p + 16));
 				__m128i c1 = _mm_loadu_si128((const __m128i *)(p + 32));
-				__m128i bits0 = pass_bits16<ROW>(c0, high_nibbles16(c0));
-				__m128i bits = _mm_min_epu8(bits0, pass_bits16<ROW>(c1, high_nibbles16(c1)));
+				__m128i bits = _mm_min_epu8(pass_bits16<ROW>(c0, high_nibbles16(c0)),
+				                            pass_bits16<ROW>(c1, high_nibbles16(c1)));
 				if (_mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128()))) {
-					/* The first of the two may still pass whole. */
-					if (!_mm_movemask_epi8(_mm_cmpeq_epi8(bits0, _mm_setzero_si128()))) {
-						_mm_storeu_si128((__m128i *)w, c0);
-						w += 16;
-						p += 16;
-					}
 					continue;
 				}
 				_mm_storeu_si128((__m128i *)w, c0);
