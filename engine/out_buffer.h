@@ -51,8 +51,8 @@ static inline void quorlin_out_advise(char *p, size_t n)
  * and twice what it holds. A block that stays within the allocator's small
  * sizes grows to exactly that: smart_str_alloc rounds every growth up to a
  * page, which would make a large block of a short text and cost a shrinking
- * copy when it is handed over (a 256-byte value took 125 ns that way, 40 ns
- * of it in the two allocations). */
+ * copy when it is handed over (a 256-byte value took 125 ns that way,
+ * against 81). */
 static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
 	if (!out->s) {

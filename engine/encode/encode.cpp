@@ -253,20 +253,24 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 	return p;
 }
 
-/* A value first gets room for itself and a quarter more (at least 256
- * bytes), taken at once: every byte writes at least one, and that is the
- * most that the string may keep spare without being shrunk at the end.
- * Text that passes unchanged, or with up to about an eighth of its bytes
- * encoded, then never grows the buffer; text that needs more stops short
- * of the room and goes on with room for triplets, a chunk at a time. Only
- * where the block encoder stops short of the room by itself; below 128
- * bytes room for triplets is no more than that anyway. */
+/* A value first gets room for itself and some spare, taken at once: every
+ * byte writes at least one. Up to 2 KiB the spare is a quarter of the value
+ * (256 bytes at least), which the hand-over keeps rather than shrink a
+ * small block by a copy; past that it is half the value, and a large block
+ * gives back its spare pages in place. Text that passes unchanged, or with
+ * up to an eighth (a quarter past 2 KiB) of its bytes encoded, then never
+ * grows the buffer; text that needs more stops short of the room and goes
+ * on with room for triplets, a chunk at a time. Only where the block
+ * encoder stops short of the room by itself; below 128 bytes room for
+ * triplets is no more than that anyway. */
 constexpr size_t tight_min = 128;
 constexpr size_t tight_spare = 256;
+constexpr size_t tight_short = 2048;
 
 inline size_t tight_room(size_t len)
 {
-	return zend_safe_address_guarded(1, len, len / 2 > tight_spare ? len / 2 : tight_spare);
+	size_t spare = len > tight_short ? len / 2 : len / 4 > tight_spare ? len / 4 : tight_spare;
+	return zend_safe_address_guarded(1, len, spare);
 }
 
 /* Encodes [p, stop) a chunk at a time, each with its own reservation;
