@@ -120,6 +120,12 @@ static inline void quorlin_out_reserve_written(smart_str *out, size_t n, size_t 
 	}
 }
 
+/* Makes room for `n` more bytes that will all be written. */
+static inline void quorlin_out_reserve_written(smart_str *out, size_t n)
+{
+	quorlin_out_reserve_written(out, n, n);
+}
+
 /* The end of the room: a writer may use all of it, past what it reserved. */
 static zend_always_inline const char *quorlin_out_limit(const smart_str *out)
 {

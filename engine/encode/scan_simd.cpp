@@ -386,8 +386,8 @@ inline unsigned run_length(uint32_t enc)
 /* A block of N bytes whose bytes to encode are one run of up to 16 (most
  * blocks of sparse text): the block as it stands, the run as triplets over
  * it, then the bytes after the run from the input over what the triplets
- * wrote past it. Reads up to 2N bytes from p and writes up to 4N past w,
- * both within what the block loop's callers allow for. */
+ * wrote past it. Reads up to 2N bytes from p and writes up to 2N + 32 past
+ * w, no more than block_room(N). */
 template <size_t N>
 zend_always_inline char *put_run(char *w, const uchar *p, uint32_t enc)
 {
