@@ -1,13 +1,12 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Direct writes into the output string: reserve room, write through a
- * pointer, then commit the new length. Room comes from smart_str's own
- * allocation, asked for geometrically: growth at least doubles the buffer,
- * so appending many small pieces stays linear, and it is sized from what
- * has been written, never from an estimate of what is to come. Callers ask
- * for room in bounded pieces (an encoder chunk, one value of a short kind),
- * so the buffer never runs far ahead of the text. smart_str_alloc checks
- * the sizes against overflow and ends the request with PHP's own error when
- * they cannot fit. */
+ * pointer, then commit the new length. Room is asked for geometrically:
+ * growth at least doubles the buffer, so appending many small pieces stays
+ * linear, and it is sized from what has been written, never from an
+ * estimate of what is to come. Callers ask for room in bounded pieces (an
+ * encoder chunk, one value of a short kind), so the buffer never runs far
+ * ahead of the text. Sizes past what a string can hold end the request
+ * with PHP's own error. */
 #ifndef QUORLIN_OUT_BUFFER_H
 #define QUORLIN_OUT_BUFFER_H
 
@@ -17,27 +16,15 @@
 #include <sys/mman.h>
 #endif
 
-/* Marks the whole 2 MiB spans of [p, p + n), memory about to be written, for
- * huge pages, then faults its pages in with one call. Large
- * blocks come fresh from the kernel, and touching them page by page costs a
- * fault per 4 KiB; a huge page costs one fault and one clear per 2 MiB. Only
- * memory certain to be written is advised, so the advice never makes the
- * process hold more than the text will fill. A kernel without this advice
- * changes nothing but the speed. */
+/* Faults in the pages of [p, p + n), memory certain to be written, with one
+ * call instead of a fault each 4 KiB. A kernel without this advice changes
+ * nothing but the speed. */
 static inline void quorlin_out_advise(char *p, size_t n)
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE)
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 	const uintptr_t page = 4096;
-	const uintptr_t huge = (uintptr_t)2 << 20;
-	uintptr_t from = (uintptr_t)p;
-	uintptr_t to = from + n;
-	uintptr_t span_from = (from + huge - 1) & ~(huge - 1);
-	uintptr_t span_to = to & ~(huge - 1);
-	if (span_to > span_from) {
-		madvise((void *)span_from, span_to - span_from, MADV_HUGEPAGE);
-	}
-	from = (from + page - 1) & ~(page - 1);
-	to &= ~(page - 1);
+	uintptr_t from = ((uintptr_t)p + page - 1) & ~(page - 1);
+	uintptr_t to = ((uintptr_t)p + n) & ~(page - 1);
 	if (to > from) {
 		madvise((void *)from, to - from, MADV_POPULATE_WRITE);
 	}
@@ -47,45 +34,139 @@ static inline void quorlin_out_advise(char *p, size_t n)
 #endif
 }
 
+/* The room of a string whose block, with the allocator's own overhead, is
+ * `block` bytes. */
+static constexpr size_t quorlin_out_room(size_t block)
+{
+	return block - ZEND_MM_OVERHEAD - _ZSTR_STRUCT_SIZE(0);
+}
+
+static constexpr bool quorlin_out_is_mapping(size_t room)
+{
+	return _ZSTR_STRUCT_SIZE(room) + ZEND_MM_OVERHEAD > ZEND_MM_MAX_LARGE_SIZE;
+}
+
+/* The room to give a block asked to hold `a` bytes. Within the allocator's
+ * small sizes that is exactly `a`: rounding up to a page would make a large
+ * block of a short text and cost a shrinking copy when it is handed over (a
+ * 256-byte value took 125 ns that way, against 81). Past them the block is
+ * whole pages, all of whose room is used. From half a chunk on, the block is
+ * made a mapping of its own, in whole chunks, marked for huge pages: a large
+ * block that takes most of a chunk makes the allocator map and unmap chunks
+ * as such blocks come and go (at 100,000 list members, a fault for every
+ * page of output, a third of the call), and a mapping's tail short of a
+ * whole chunk would fault page by page. */
+static inline size_t quorlin_out_fit(size_t a)
+{
+	size_t block = _ZSTR_STRUCT_SIZE(a) + ZEND_MM_OVERHEAD;
+	if (block <= ZEND_MM_MAX_SMALL_SIZE) {
+		return a;
+	}
+	block = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_PAGE_SIZE);
+	if (block >= ZEND_MM_CHUNK_SIZE / 2) {
+		block = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_CHUNK_SIZE);
+	}
+	return quorlin_out_room(block);
+}
+
+/* Marks the whole 2 MiB spans of [p, p + n), untouched room of a mapping,
+ * for huge pages: written 4 KiB page by page, a mapping costs a fault each
+ * (about 3 us here, more than writing the page's text), and a huge page
+ * costs one fault and one clear. A span that already has a page is faulted
+ * 4 KiB at a time whatever its advice. */
+static inline void quorlin_out_mark_huge(char *p, size_t n)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+	const uintptr_t huge = (uintptr_t)2 << 20;
+	uintptr_t from = ((uintptr_t)p + huge - 1) & ~(huge - 1);
+	uintptr_t to = ((uintptr_t)p + n) & ~(huge - 1);
+	if (to > from) {
+		madvise((void *)from, to - from, MADV_HUGEPAGE);
+	}
+#else
+	(void)p;
+	(void)n;
+#endif
+}
+
+/* A new empty string with room for `a` bytes, as quorlin_out_fit sizes it.
+ * A mapping is marked before anything is written to it, its header
+ * included, so it is allocated raw and its header set as
+ * zend_string_alloc() sets it. */
+static inline zend_string *quorlin_out_new_block(size_t a)
+{
+	if (!quorlin_out_is_mapping(a)) {
+		zend_string *s = zend_string_alloc(a, 0);
+		ZSTR_LEN(s) = 0;
+		return s;
+	}
+	size_t block = ZEND_MM_ALIGNED_SIZE(_ZSTR_STRUCT_SIZE(a));
+	char *p = (char *)emalloc(block);
+	quorlin_out_mark_huge(p, block);
+	zend_string *s = (zend_string *)p;
+	GC_SET_REFCOUNT(s, 1);
+	GC_TYPE_INFO(s) = GC_STRING;
+	ZSTR_H(s) = 0;
+	ZSTR_LEN(s) = 0;
+	return s;
+}
+
+/* The largest room that grows by a move of its own. Moved by the
+ * allocator, a block's text is copied into an unmarked mapping and faulted
+ * in page by page; a move of our own copies it into a marked one, but holds
+ * both blocks while it copies, where the allocator extends a mapping in
+ * place when the address space after it is free. Past this size the
+ * memory held matters more than the faults. */
+static constexpr size_t quorlin_out_move_most = (size_t)16 << 20;
+
 /* Grows `out` so that `n` more bytes fit: to the larger of what is needed
- * and twice what it holds. A block that stays within the allocator's small
- * sizes grows to exactly that: smart_str_alloc rounds every growth up to a
- * page, which would make a large block of a short text and cost a shrinking
- * copy when it is handed over (a 256-byte value took 125 ns that way,
- * against 81). */
+ * and twice what it holds, so that appending many small pieces stays
+ * linear. The first reservation takes the room the start asked for, or
+ * more. Up to quorlin_out_move_most a mapping grows by a new one, marked
+ * before the text is copied in. */
 static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
+	const size_t small = ZEND_MM_MAX_SMALL_SIZE - ZEND_MM_OVERHEAD - _ZSTR_STRUCT_SIZE(0);
+	const size_t most = ZSTR_MAX_LEN - 4 * ZEND_MM_CHUNK_SIZE;
 	if (!out->s) {
-		/* The first reservation: the room the start asked for, or more.
-		 * Past the small sizes the allocator gives whole pages, and all of
-		 * their room is used. */
 		size_t a = n > out->a ? n : out->a;
-		if (a < SIZE_MAX / 2) {
-			size_t block = _ZSTR_STRUCT_SIZE(a);
-			if (block > ZEND_MM_MAX_SMALL_SIZE) {
-				a = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_PAGE_SIZE) - _ZSTR_STRUCT_SIZE(0);
-			}
+		if (EXPECTED(a <= small)) {
 			out->s = zend_string_alloc(a, 0);
+			ZSTR_LEN(out->s) = 0;
 		} else {
-			out->s = zend_string_safe_alloc(1, a, 0, 0);
+			if (UNEXPECTED(a > most)) {
+				zend_error_noreturn(E_ERROR, "Possible integer overflow in memory allocation (%zu)", a);
+			}
+			a = quorlin_out_fit(a);
+			out->s = quorlin_out_new_block(a);
 		}
-		ZSTR_LEN(out->s) = 0;
 		out->a = a;
 		return;
 	}
 	size_t len = ZSTR_LEN(out->s);
-	size_t want = n;
-	if (out->a <= SIZE_MAX / 2 && 2 * out->a - len > want) {
-		want = 2 * out->a - len;
+	if (UNEXPECTED(n > most - len)) {
+		zend_error_noreturn(E_ERROR, "Possible integer overflow in memory allocation (%zu + %zu)", len, n);
 	}
-	const size_t small = ZEND_MM_MAX_SMALL_SIZE - _ZSTR_HEADER_SIZE - 8;
-	if (want <= small && len <= small - want) {
-		out->s = zend_string_extend(out->s, len + want, 0);
+	size_t a = out->a <= most / 2 ? 2 * out->a : most;
+	if (a < len + n) {
+		a = len + n;
+	}
+	a = quorlin_out_fit(a);
+	if (!quorlin_out_is_mapping(a) || out->a > quorlin_out_move_most) {
+		out->s = zend_string_realloc(out->s, a, 0);
 		ZSTR_LEN(out->s) = len;
-		out->a = len + want;
-		return;
+		if (quorlin_out_is_mapping(a)) {
+			quorlin_out_mark_huge(ZSTR_VAL(out->s) + len, a - len);
+		}
+	} else {
+		/* A move of our own, into a marked mapping. */
+		zend_string *s = quorlin_out_new_block(a);
+		memcpy(ZSTR_VAL(s), ZSTR_VAL(out->s), len);
+		ZSTR_LEN(s) = len;
+		zend_string_efree(out->s);
+		out->s = s;
 	}
-	smart_str_alloc(out, want, 0);
+	out->a = a;
 }
 
 /* Starts an empty `out` that will take room for exactly `n` bytes, or for
@@ -195,22 +276,35 @@ static zend_always_inline void quorlin_out_bytes(smart_str *out, const char *p, 
 	quorlin_out_commit(out, w + n);
 }
 
-/* Hands the text over as a zero-terminated string. The spare room is given
- * back only when it is large, absolutely and relatively: shrinking a small
- * block costs a copy. */
+/* Gives back the spare room of `s`, which has `a` bytes of room, when it is
+ * large, absolutely and relatively: shrinking a small block costs a copy.
+ * The block shrinks to the size quorlin_out_fit gives its text, so that a
+ * mapping keeps whole chunks and is cut in place. */
+static zend_never_inline zend_string *quorlin_out_shrink(zend_string *s, size_t a)
+{
+	size_t len = ZSTR_LEN(s);
+	size_t fit = quorlin_out_fit(len);
+	if (a - fit > 256 && a - fit > len / 4) {
+		s = zend_string_realloc(s, fit, 0);
+		ZSTR_LEN(s) = len;
+	}
+	return s;
+}
+
+/* Hands the text over as a zero-terminated string. */
 static zend_always_inline zend_string *quorlin_out_extract(smart_str *out)
 {
 	if (!out->s) {
 		return ZSTR_EMPTY_ALLOC();
 	}
-	size_t len = ZSTR_LEN(out->s);
-	size_t spare = out->a - len;
 	zend_string *s = out->s;
+	size_t len = ZSTR_LEN(s);
+	size_t spare = out->a - len;
+	if (UNEXPECTED(spare > 256) && spare > len / 4) {
+		s = quorlin_out_shrink(s, out->a);
+	}
 	out->s = nullptr;
 	out->a = 0;
-	if (spare > 256 && spare > len / 4) {
-		s = zend_string_truncate(s, len, 0);
-	}
 	ZSTR_VAL(s)[len] = '\0';
 	return s;
 }
