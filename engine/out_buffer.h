@@ -191,6 +191,22 @@ static zend_always_inline char *quorlin_out_reserve(smart_str *out, size_t n)
 	return ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
 }
 
+/* Room for text that writes at least `len` bytes, taken at once: the
+ * length and some spare. Up to 2 KiB the spare is a quarter of the length
+ * (256 bytes at least), which the hand-over keeps rather than shrink a
+ * small block by a copy; past that it is half the length, which a large
+ * block or a mapping gives back in place. Text that passes unchanged, or
+ * with up to an eighth (a quarter past 2 KiB) of its bytes encoded, then
+ * never grows the buffer. */
+constexpr size_t quorlin_out_spare_min = 256;
+
+static inline size_t quorlin_out_spare_room(size_t len)
+{
+	const size_t short_text = 2048;
+	size_t spare = len > short_text ? len / 2 : len / 4 > quorlin_out_spare_min ? len / 4 : quorlin_out_spare_min;
+	return zend_safe_address_guarded(1, len, spare);
+}
+
 /* Makes room for `n` more bytes, the first `written` of which will all be
  * written: those are faulted in ahead when there are many. */
 static inline void quorlin_out_reserve_written(smart_str *out, size_t n, size_t written)

@@ -253,25 +253,13 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 	return p;
 }
 
-/* A value first gets room for itself and some spare, taken at once: every
- * byte writes at least one. Up to 2 KiB the spare is a quarter of the value
- * (256 bytes at least), which the hand-over keeps rather than shrink a
- * small block by a copy; past that it is half the value, and a large block
- * gives back its spare pages in place. Text that passes unchanged, or with
- * up to an eighth (a quarter past 2 KiB) of its bytes encoded, then never
- * grows the buffer; text that needs more stops short of the room and goes
- * on with room for triplets, a chunk at a time. Only where the block
- * encoder stops short of the room by itself; below 128 bytes room for
- * triplets is no more than that anyway. */
+/* A value first gets room for itself and some spare, taken at once
+ * (quorlin_out_spare_room): every byte writes at least one. Text that
+ * needs more than the spare stops short of the room and goes on with room
+ * for triplets, a chunk at a time. Only where the block encoder stops short
+ * of the room by itself; below 128 bytes room for triplets is no more than
+ * that anyway. */
 constexpr size_t tight_min = 128;
-constexpr size_t tight_spare = 256;
-constexpr size_t tight_short = 2048;
-
-inline size_t tight_room(size_t len)
-{
-	size_t spare = len > tight_short ? len / 2 : len / 4 > tight_spare ? len / 4 : tight_spare;
-	return zend_safe_address_guarded(1, len, spare);
-}
 
 /* Encodes [p, stop) a chunk at a time, each with its own reservation;
  * returns where it stopped as encode_span does, except that it never stops
@@ -286,14 +274,14 @@ const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, 
 	size_t len = (size_t)(stop - p);
 	bool tight = row != QUORLIN_ROW_LITERAL && quorlin_encoder_blocks[row] && len > tight_min;
 	if (tight) {
-		quorlin_out_reserve_written(out, tight_room(len), len);
+		quorlin_out_reserve_written(out, quorlin_out_spare_room(len), len);
 	}
 	size_t per_byte = per_byte_triplet;
 	while (p < stop) {
 		size_t max_chunk = per_byte == per_byte_triplet ? chunk_bytes : chunk_bytes / 3;
 		size_t chunk = (size_t)(stop - p) < max_chunk ? (size_t)(stop - p) : max_chunk;
 		const uchar *chunk_stop = p + chunk;
-		char *w = quorlin_out_reserve(out, tight ? chunk + tight_spare : room_for(chunk, per_byte));
+		char *w = quorlin_out_reserve(out, tight ? chunk + quorlin_out_spare_min : room_for(chunk, per_byte));
 		const uchar *q = encode_span(&w, quorlin_out_limit(out), p, chunk_stop, begin, end, row);
 		quorlin_out_commit(out, w);
 		if (q < chunk_stop) {
