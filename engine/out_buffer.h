@@ -10,11 +10,7 @@
 #ifndef QUORLIN_OUT_BUFFER_H
 #define QUORLIN_OUT_BUFFER_H
 
-#include "quorlin_engine.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "mem_block.h"
 
 /* Faults in the pages of [p, p + n), memory certain to be written, with one
  * call instead of a fault each 4 KiB. A kernel without this advice changes
@@ -34,59 +30,19 @@ static inline void quorlin_out_advise(char *p, size_t n)
 #endif
 }
 
-/* The room of a string whose block, with the allocator's own overhead, is
- * `block` bytes. */
-static constexpr size_t quorlin_out_room(size_t block)
-{
-	return block - ZEND_MM_OVERHEAD - _ZSTR_STRUCT_SIZE(0);
-}
-
 static constexpr bool quorlin_out_is_mapping(size_t room)
 {
-	return _ZSTR_STRUCT_SIZE(room) + ZEND_MM_OVERHEAD > ZEND_MM_MAX_LARGE_SIZE;
+	return quorlin_block_is_mapping(_ZSTR_STRUCT_SIZE(room));
 }
 
-/* The room to give a block asked to hold `a` bytes. Within the allocator's
- * small sizes that is exactly `a`: rounding up to a page would make a large
- * block of a short text and cost a shrinking copy when it is handed over (a
- * 256-byte value took 125 ns that way, against 81). Past them the block is
- * whole pages, all of whose room is used. From half a chunk on, the block is
- * made a mapping of its own, in whole chunks, marked for huge pages: a large
- * block that takes most of a chunk makes the allocator map and unmap chunks
- * as such blocks come and go (at 100,000 list members, a fault for every
- * page of output, a third of the call), and a mapping's tail short of a
- * whole chunk would fault page by page. */
+/* The room to give a string asked to hold `a` bytes, as quorlin_block_fit
+ * sizes its block. Within the small sizes that is exactly `a`: rounding up
+ * to a page would make a large block of a short text and cost a shrinking
+ * copy when it is handed over (a 256-byte value took 125 ns that way,
+ * against 81). */
 static inline size_t quorlin_out_fit(size_t a)
 {
-	size_t block = _ZSTR_STRUCT_SIZE(a) + ZEND_MM_OVERHEAD;
-	if (block <= ZEND_MM_MAX_SMALL_SIZE) {
-		return a;
-	}
-	block = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_PAGE_SIZE);
-	if (block >= ZEND_MM_CHUNK_SIZE / 2) {
-		block = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_CHUNK_SIZE);
-	}
-	return quorlin_out_room(block);
-}
-
-/* Marks the whole 2 MiB spans of [p, p + n), untouched room of a mapping,
- * for huge pages: written 4 KiB page by page, a mapping costs a fault each
- * (about 3 us here, more than writing the page's text), and a huge page
- * costs one fault and one clear. A span that already has a page is faulted
- * 4 KiB at a time whatever its advice. */
-static inline void quorlin_out_mark_huge(char *p, size_t n)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-	const uintptr_t huge = (uintptr_t)2 << 20;
-	uintptr_t from = ((uintptr_t)p + huge - 1) & ~(huge - 1);
-	uintptr_t to = ((uintptr_t)p + n) & ~(huge - 1);
-	if (to > from) {
-		madvise((void *)from, to - from, MADV_HUGEPAGE);
-	}
-#else
-	(void)p;
-	(void)n;
-#endif
+	return quorlin_block_fit(_ZSTR_STRUCT_SIZE(a)) - _ZSTR_STRUCT_SIZE(0);
 }
 
 /* A new empty string with room for `a` bytes, as quorlin_out_fit sizes it.
@@ -95,35 +51,23 @@ static inline void quorlin_out_mark_huge(char *p, size_t n)
  * zend_string_alloc() sets it. */
 static inline zend_string *quorlin_out_new_block(size_t a)
 {
+	zend_string *s;
 	if (!quorlin_out_is_mapping(a)) {
-		zend_string *s = zend_string_alloc(a, 0);
-		ZSTR_LEN(s) = 0;
-		return s;
+		s = zend_string_alloc(a, 0);
+	} else {
+		s = (zend_string *)quorlin_block_alloc(_ZSTR_STRUCT_SIZE(a));
+		GC_SET_REFCOUNT(s, 1);
+		GC_TYPE_INFO(s) = GC_STRING;
+		ZSTR_H(s) = 0;
 	}
-	size_t block = ZEND_MM_ALIGNED_SIZE(_ZSTR_STRUCT_SIZE(a));
-	char *p = (char *)emalloc(block);
-	quorlin_out_mark_huge(p, block);
-	zend_string *s = (zend_string *)p;
-	GC_SET_REFCOUNT(s, 1);
-	GC_TYPE_INFO(s) = GC_STRING;
-	ZSTR_H(s) = 0;
 	ZSTR_LEN(s) = 0;
 	return s;
 }
 
-/* The largest room that grows by a move of its own. Moved by the
- * allocator, a block's text is copied into an unmarked mapping and faulted
- * in page by page; a move of our own copies it into a marked one, but holds
- * both blocks while it copies, where the allocator extends a mapping in
- * place when the address space after it is free. Past this size the
- * memory held matters more than the faults. */
-static constexpr size_t quorlin_out_move_most = (size_t)16 << 20;
-
 /* Grows `out` so that `n` more bytes fit: to the larger of what is needed
  * and twice what it holds, so that appending many small pieces stays
  * linear. The first reservation takes the room the start asked for, or
- * more. Up to quorlin_out_move_most a mapping grows by a new one, marked
- * before the text is copied in. */
+ * more. */
 static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
 	const size_t small = ZEND_MM_MAX_SMALL_SIZE - ZEND_MM_OVERHEAD - _ZSTR_STRUCT_SIZE(0);
@@ -152,20 +96,8 @@ static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 		a = len + n;
 	}
 	a = quorlin_out_fit(a);
-	if (!quorlin_out_is_mapping(a) || out->a > quorlin_out_move_most) {
-		out->s = zend_string_realloc(out->s, a, 0);
-		ZSTR_LEN(out->s) = len;
-		if (quorlin_out_is_mapping(a)) {
-			quorlin_out_mark_huge(ZSTR_VAL(out->s) + len, a - len);
-		}
-	} else {
-		/* A move of our own, into a marked mapping. */
-		zend_string *s = quorlin_out_new_block(a);
-		memcpy(ZSTR_VAL(s), ZSTR_VAL(out->s), len);
-		ZSTR_LEN(s) = len;
-		zend_string_efree(out->s);
-		out->s = s;
-	}
+	out->s = (zend_string *)quorlin_block_resize((char *)out->s, _ZSTR_HEADER_SIZE + len,
+	                                             _ZSTR_STRUCT_SIZE(out->a), _ZSTR_STRUCT_SIZE(a));
 	out->a = a;
 }
 

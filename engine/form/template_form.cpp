@@ -54,12 +54,12 @@ struct scratch {
 	{
 		size_t want = zend_safe_address_guarded(1, len, n);
 		size_t doubled = zend_safe_address_guarded(2, cap, 0);
-		size_t next = want > doubled ? want : doubled;
+		size_t next = quorlin_block_fit(want > doubled ? want : doubled);
 		if (p == inline_) {
-			p = (char *)emalloc(next);
+			p = quorlin_block_alloc(next);
 			memcpy(p, inline_, len);
 		} else {
-			p = (char *)erealloc(p, next);
+			p = quorlin_block_resize(p, len, cap, next);
 		}
 		cap = next;
 	}
@@ -241,7 +241,7 @@ struct form_builder {
 		const size_t room = _ZSTR_STRUCT_SIZE(text.a);
 		char *block = (char *)text.s;
 		if (need > room || (room - need > 256 && room - need > 2 * need)) {
-			block = (char *)erealloc(block, need);
+			block = quorlin_block_resize(block, _ZSTR_HEADER_SIZE + text_len, room, need);
 		}
 		text.s = nullptr;
 
