@@ -400,9 +400,11 @@ zend_always_inline char *put_run(char *w, const uchar *p, uint32_t enc)
 }
 
 /* The block loops start on a cache line, so that every row's copy of them
- * lies the same way across the lines: otherwise their speed differs by up
- * to a tenth with nothing but their addresses. */
-#define QUORLIN_BLOCK_LOOP __attribute__((aligned(64)))
+ * lies the same way across the lines, and sit together in the hot text,
+ * apart from code that changes often: otherwise their speed differs by up
+ * to a quarter with nothing but their addresses (SSSE3 {+v} of 256
+ * unreserved bytes took 87 ns against 70 after a change elsewhere). */
+#define QUORLIN_BLOCK_LOOP __attribute__((aligned(64), hot))
 
 template <int ROW>
 QUORLIN_BLOCK_LOOP const uchar *blocks_ssse3(char **wp, const char *limit, const uchar *p, const uchar *stop,
