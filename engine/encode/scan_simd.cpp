@@ -529,6 +529,76 @@ QUORLIN_BLOCK_LOOP const uchar *blocks_ssse3(char **wp, const char *limit, const
 	return p - pending;
 }
 
+/* Below this many bytes the 32-byte form has too few blocks to pay for its
+ * set-up; from here on it is faster (mixed text of 64 to 220 bytes took
+ * 77 to 184 ns against 83 to 202 with the 16-byte form, with AVX2). */
+constexpr ptrdiff_t wide_min = 64;
+
+/* 32-byte blocks as two 16-byte halves: one set of tests and branches for
+ * both. */
+namespace ssse3_wide {
+
+struct wide {
+	struct vec {
+		__m128i a, b;
+	};
+	static zend_always_inline vec load(const uchar *p)
+	{
+		return {_mm_loadu_si128((const __m128i *)p), _mm_loadu_si128((const __m128i *)(p + 16))};
+	}
+	static zend_always_inline void store(char *w, vec c)
+	{
+		_mm_storeu_si128((__m128i *)w, c.a);
+		_mm_storeu_si128((__m128i *)(w + 16), c.b);
+	}
+	static zend_always_inline vec zero()
+	{
+		return {_mm_setzero_si128(), _mm_setzero_si128()};
+	}
+	template <int ROW>
+	static zend_always_inline uint32_t encoded(vec c)
+	{
+		return encoded_lookup16<ROW>(c.a, high_nibbles16(c.a))
+		       | encoded_lookup16<ROW>(c.b, high_nibbles16(c.b)) << 16;
+	}
+	/* The lookups merged by their minimum, zero where a byte is to encode. */
+	template <int ROW>
+	static zend_always_inline bool both_pass(vec c0, vec c1)
+	{
+		__m128i bits = _mm_min_epu8(
+			_mm_min_epu8(pass_bits16<ROW>(c0.a, high_nibbles16(c0.a)), pass_bits16<ROW>(c0.b, high_nibbles16(c0.b))),
+			_mm_min_epu8(pass_bits16<ROW>(c1.a, high_nibbles16(c1.a)), pass_bits16<ROW>(c1.b, high_nibbles16(c1.b))));
+		return _mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) == 0;
+	}
+	static zend_always_inline uint32_t stops(vec c)
+	{
+		return stops16(c.a) | stops16(c.b) << 16;
+	}
+	static zend_always_inline bool any_high(vec c)
+	{
+		return _mm_movemask_epi8(_mm_or_si128(c.a, c.b)) != 0;
+	}
+	static zend_always_inline bool utf8_valid(vec c, vec prev)
+	{
+		__m128i err = _mm_or_si128(utf8_errors16(c.a, prev.b), utf8_errors16(c.b, c.a));
+		return _mm_movemask_epi8(_mm_cmpeq_epi8(err, _mm_setzero_si128())) == 0xFFFF;
+	}
+	static zend_always_inline void put_triplets(char *w, vec c)
+	{
+		put_triplets16(w, c.a);
+		put_triplets16(w + 48, c.b);
+	}
+	static zend_always_inline char *put_mixed(char *w, vec c, uint32_t enc)
+	{
+		w = put_mixed16(w, c.a, enc & 0xFFFF);
+		return put_mixed16(w, c.b, enc >> 16);
+	}
+};
+
+#include "encode/block_loop.inc"
+
+} // namespace ssse3_wide
+
 } // namespace
 
 #if defined(__clang__)
@@ -546,11 +616,6 @@ QUORLIN_BLOCK_LOOP const uchar *blocks_ssse3(char **wp, const char *limit, const
 #endif
 
 namespace {
-
-/* Below this many bytes the 32-byte form has too few blocks to pay for its
- * set-up; from here on it is faster (mixed text of 64 to 220 bytes took
- * 77 to 184 ns against 83 to 202 with the 16-byte form). */
-constexpr ptrdiff_t wide_min = 64;
 
 inline __m256i eq32(__m256i c, int b)
 {
@@ -634,79 +699,58 @@ zend_always_inline char *put_mixed32(char *w, __m256i c, uint32_t enc)
 	return put_group(w, _mm256_extracti128_si256(g3, 1), enc >> 28);
 }
 
-template <int ROW>
-QUORLIN_BLOCK_LOOP const uchar *blocks_avx2(char **wp, const char *limit, const uchar *p, const uchar *stop,
-                         const uchar *begin)
-{
-	if (stop - p < wide_min) {
-		return blocks_ssse3<ROW>(wp, limit, p, stop, begin);
+namespace avx2_wide {
+
+struct wide {
+	using vec = __m256i;
+	static zend_always_inline vec load(const uchar *p)
+	{
+		return _mm256_loadu_si256((const __m256i *)p);
 	}
-	char *w = *wp;
-	__m256i prev = _mm256_setzero_si256(); /* p starts a character */
-	size_t pending = 0;
-	for (; stop - p >= 32 && limit - w >= 32; p += 32) {
-		__m256i c = _mm256_loadu_si256((const __m256i *)p);
-		uint32_t enc = encoded32<ROW>(c);
-		if (enc == 0) {
-			if (pending) {
-				break;
-			}
-			_mm256_storeu_si256((__m256i *)w, c);
-			w += 32;
-			prev = c;
-			while (stop - p >= 96 && limit - w >= 64) {
-				__m256i c0 = _mm256_loadu_si256((const __m256i *)(p + 32));
-				__m256i c1 = _mm256_loadu_si256((const __m256i *)(p + 64));
-				if (_mm256_movemask_epi8(_mm256_or_si256(encoded_bytes32<ROW>(c0), encoded_bytes32<ROW>(c1)))) {
-					break;
-				}
-				_mm256_storeu_si256((__m256i *)w, c0);
-				_mm256_storeu_si256((__m256i *)(w + 32), c1);
-				w += 64;
-				p += 64;
-			}
-			continue;
-		}
-		if (ROW == QUORLIN_ROW_LITERAL) {
-			uint32_t s = stops32(c);
-			if (s) {
-				unsigned i = (unsigned)__builtin_ctz(s);
-				if (pending == 0 && (enc & ((1u << i) - 1)) == 0) {
-					_mm256_storeu_si256((__m256i *)w, c);
-					*wp = w + i;
-					return p + i;
-				}
-				break;
-			}
-		}
-		if (limit - w < block_room(32)) {
-			break;
-		}
-		if (_mm256_movemask_epi8(c)) {
-			if (!utf8_valid32(c, prev)) {
-				break;
-			}
-			pending = unfinished<32>(p);
-		} else if (pending) {
-			break;
-		}
-		prev = c;
-		if (enc == 0xFFFFFFFFu) {
-			put_triplets16(w, _mm256_castsi256_si128(c));
-			put_triplets16(w + 48, _mm256_extracti128_si256(c, 1));
-			w += 96;
-		} else if (one_run(enc) && stop - p >= 64 && run_length(enc) <= 16) {
-			w = put_run<32>(w, p, enc);
-		} else {
-			w = put_mixed32(w, c, enc);
-		}
+	static zend_always_inline void store(char *w, vec c)
+	{
+		_mm256_storeu_si256((__m256i *)w, c);
 	}
-	*wp = w - 3 * pending;
-	p -= pending;
-	/* What is left of a block, or the block that failed, goes on 16 bytes
-	 * at a time, and so does the tail. */
-	return p < stop ? blocks_ssse3<ROW>(wp, limit, p, stop, begin) : p;
-}
+	static zend_always_inline vec zero()
+	{
+		return _mm256_setzero_si256();
+	}
+	template <int ROW>
+	static zend_always_inline uint32_t encoded(vec c)
+	{
+		return encoded32<ROW>(c);
+	}
+	template <int ROW>
+	static zend_always_inline bool both_pass(vec c0, vec c1)
+	{
+		return !_mm256_movemask_epi8(_mm256_or_si256(encoded_bytes32<ROW>(c0), encoded_bytes32<ROW>(c1)));
+	}
+	static zend_always_inline uint32_t stops(vec c)
+	{
+		return stops32(c);
+	}
+	static zend_always_inline bool any_high(vec c)
+	{
+		return _mm256_movemask_epi8(c) != 0;
+	}
+	static zend_always_inline bool utf8_valid(vec c, vec prev)
+	{
+		return utf8_valid32(c, prev);
+	}
+	static zend_always_inline void put_triplets(char *w, vec c)
+	{
+		put_triplets16(w, _mm256_castsi256_si128(c));
+		put_triplets16(w + 48, _mm256_extracti128_si256(c, 1));
+	}
+	static zend_always_inline char *put_mixed(char *w, vec c, uint32_t enc)
+	{
+		return put_mixed32(w, c, enc);
+	}
+};
+
+#include "encode/block_loop.inc"
+
+} // namespace avx2_wide
 
 } // namespace
 
@@ -720,8 +764,8 @@ quorlin_blocks_fn quorlin_blocks_for(quorlin_simd_level level, int row)
 {
 	static const quorlin_blocks_fn table[3][QUORLIN_ROWS] = {
 		{blocks_sse2<0>, blocks_sse2<1>, blocks_sse2<2>},
-		{blocks_ssse3<0>, blocks_ssse3<1>, blocks_ssse3<2>},
-		{blocks_avx2<0>, blocks_avx2<1>, blocks_avx2<2>},
+		{ssse3_wide::blocks_wide<0>, ssse3_wide::blocks_wide<1>, ssse3_wide::blocks_wide<2>},
+		{avx2_wide::blocks_wide<0>, avx2_wide::blocks_wide<1>, avx2_wide::blocks_wide<2>},
 	};
 	return level == QUORLIN_LEVEL_SCALAR ? nullptr : table[level - 1][row];
 }
