@@ -595,7 +595,7 @@ struct wide {
 	}
 };
 
-#include "encode/block_loop.inc"
+#include "encode/block_loop.h"
 
 } // namespace ssse3_wide
 
@@ -748,7 +748,7 @@ struct wide {
 	}
 };
 
-#include "encode/block_loop.inc"
+#include "encode/block_loop.h"
 
 } // namespace avx2_wide
 

@@ -1,8 +1,8 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* The block encoder over 32-byte blocks, written once for every vector
  * width that has a byte shuffle. It is included inside each instruction
- * set's region of scan_simd.cpp, after that region's `wide` type, which
- * gives a block's operations:
+ * set's region of scan_simd.cpp (so it has no include guard), after that
+ * region's `wide` type, which gives a block's operations:
  *   vec                        a block of 32 bytes
  *   load(p), store(w, c)       unaligned
  *   zero()                     the block before text that starts a character
