@@ -15,8 +15,9 @@
 #endif
 
 /* Encoding paths, lowest first. SSE2 copies blocks that pass whole; SSSE3
- * also validates UTF-8 and expands mixed blocks in registers, 16 bytes at a
- * time; AVX2 does the same 32 bytes at a time. */
+ * also validates UTF-8 and expands mixed blocks in registers, 32 bytes at a
+ * time as two halves (16 for short text and tails); AVX2 does the same on
+ * 256-bit registers. */
 enum quorlin_simd_level : int {
 	QUORLIN_LEVEL_SCALAR = 0,
 	QUORLIN_LEVEL_SSE2 = 1,
