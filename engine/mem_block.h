@@ -42,19 +42,26 @@ static inline size_t quorlin_block_fit(size_t size)
 	return block - ZEND_MM_OVERHEAD;
 }
 
+#if defined(__linux__)
+/* Gives `advice` for the whole units (pages, or huge-page spans) of
+ * [p, p + n). A kernel without the advice changes nothing but the speed. */
+static inline void quorlin_block_advise(char *p, size_t n, uintptr_t unit, int advice)
+{
+	uintptr_t from = ((uintptr_t)p + unit - 1) & ~(unit - 1);
+	uintptr_t to = ((uintptr_t)p + n) & ~(unit - 1);
+	if (to > from) {
+		madvise((void *)from, to - from, advice);
+	}
+}
+#endif
+
 /* Marks the whole 2 MiB spans of [p, p + n), memory of a mapping not yet
  * written, for huge pages. A span that already has a page is faulted 4 KiB
- * at a time whatever its advice. A kernel without the advice changes
- * nothing but the speed. */
+ * at a time whatever its advice. */
 static inline void quorlin_block_mark(char *p, size_t n)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-	const uintptr_t huge = (uintptr_t)2 << 20;
-	uintptr_t from = ((uintptr_t)p + huge - 1) & ~(huge - 1);
-	uintptr_t to = ((uintptr_t)p + n) & ~(huge - 1);
-	if (to > from) {
-		madvise((void *)from, to - from, MADV_HUGEPAGE);
-	}
+	quorlin_block_advise(p, n, (uintptr_t)2 << 20, MADV_HUGEPAGE);
 #else
 	(void)p;
 	(void)n;

@@ -13,17 +13,11 @@
 #include "mem_block.h"
 
 /* Faults in the pages of [p, p + n), memory certain to be written, with one
- * call instead of a fault each 4 KiB. A kernel without this advice changes
- * nothing but the speed. */
+ * call instead of a fault each 4 KiB. */
 static inline void quorlin_out_advise(char *p, size_t n)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-	const uintptr_t page = 4096;
-	uintptr_t from = ((uintptr_t)p + page - 1) & ~(page - 1);
-	uintptr_t to = ((uintptr_t)p + n) & ~(page - 1);
-	if (to > from) {
-		madvise((void *)from, to - from, MADV_POPULATE_WRITE);
-	}
+	quorlin_block_advise(p, n, 4096, MADV_POPULATE_WRITE);
 #else
 	(void)p;
 	(void)n;
