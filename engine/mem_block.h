@@ -24,9 +24,8 @@ static constexpr bool quorlin_block_is_mapping(size_t size)
 }
 
 /* The size to ask for a block of at least `size` bytes: exactly that within
- * the small sizes, whole pages past them (all of which are used), and
- * whole chunks from half a chunk on. */
-static inline size_t quorlin_block_fit(size_t size)
+ * the small sizes, else whole pages (all of which are used). */
+static inline size_t quorlin_block_pages(size_t size)
 {
 	if (UNEXPECTED(size > ZSTR_MAX_LEN - 4 * ZEND_MM_CHUNK_SIZE)) {
 		zend_error_noreturn(E_ERROR, "Possible integer overflow in memory allocation (%zu)", size);
@@ -35,9 +34,33 @@ static inline size_t quorlin_block_fit(size_t size)
 	if (block <= ZEND_MM_MAX_SMALL_SIZE) {
 		return size;
 	}
-	block = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_PAGE_SIZE);
+	return ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_PAGE_SIZE) - ZEND_MM_OVERHEAD;
+}
+
+/* The size of a first block of at least `size` bytes: whole pages, and
+ * whole chunks from half a chunk on. At most twice what is asked, which
+ * for a first block is what the input certainly needs. */
+static inline size_t quorlin_block_fit(size_t size)
+{
+	size_t block = quorlin_block_pages(size) + ZEND_MM_OVERHEAD;
 	if (block >= ZEND_MM_CHUNK_SIZE / 2) {
 		block = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_CHUNK_SIZE);
+	}
+	return block - ZEND_MM_OVERHEAD;
+}
+
+/* The size that block `old_size` grows to so that it holds `need` bytes:
+ * twice its size or `need`, whichever is larger, in whole pages, or in
+ * whole chunks where rounding down to them still holds `need` and grows
+ * the block by half. Never more than twice: while a block moves both are
+ * held, and three times the text is the most a call may hold. */
+static inline size_t quorlin_block_grown(size_t old_size, size_t need)
+{
+	size_t want = old_size <= (ZSTR_MAX_LEN - 4 * ZEND_MM_CHUNK_SIZE) / 2 ? 2 * old_size : need;
+	size_t block = quorlin_block_pages(want > need ? want : need) + ZEND_MM_OVERHEAD;
+	size_t chunks = block & ~(size_t)(ZEND_MM_CHUNK_SIZE - 1);
+	if (chunks != 0 && chunks - ZEND_MM_OVERHEAD >= need && chunks - ZEND_MM_OVERHEAD >= old_size + old_size / 2) {
+		block = chunks;
 	}
 	return block - ZEND_MM_OVERHEAD;
 }
@@ -68,7 +91,8 @@ static inline void quorlin_block_mark(char *p, size_t n)
 #endif
 }
 
-/* A new block of `size` bytes, a size quorlin_block_fit gave. */
+/* A new block of `size` bytes, a size quorlin_block_fit or
+ * quorlin_block_grown gave. */
 static inline char *quorlin_block_alloc(size_t size)
 {
 	char *p = (char *)emalloc(size);
@@ -87,7 +111,7 @@ static inline char *quorlin_block_alloc(size_t size)
 static constexpr size_t quorlin_block_move_most = (size_t)16 << 20;
 
 /* Resizes block `p` of `old_size` bytes, of which the first `used` matter,
- * to `size` bytes: a size quorlin_block_fit gave, or an exact one for a
+ * to `size` bytes: a size quorlin_block_grown gave, or an exact one for a
  * block that is held, not grown. */
 static inline char *quorlin_block_resize(char *p, size_t used, size_t old_size, size_t size)
 {

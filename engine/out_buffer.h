@@ -85,11 +85,7 @@ static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 	if (UNEXPECTED(n > most - len)) {
 		zend_error_noreturn(E_ERROR, "Possible integer overflow in memory allocation (%zu + %zu)", len, n);
 	}
-	size_t a = out->a <= most / 2 ? 2 * out->a : most;
-	if (a < len + n) {
-		a = len + n;
-	}
-	a = quorlin_out_fit(a);
+	size_t a = quorlin_block_grown(_ZSTR_STRUCT_SIZE(out->a), _ZSTR_STRUCT_SIZE(len + n)) - _ZSTR_STRUCT_SIZE(0);
 	out->s = (zend_string *)quorlin_block_resize((char *)out->s, _ZSTR_HEADER_SIZE + len,
 	                                             _ZSTR_STRUCT_SIZE(out->a), _ZSTR_STRUCT_SIZE(a));
 	out->a = a;
@@ -226,6 +222,9 @@ static zend_never_inline zend_string *quorlin_out_shrink(zend_string *s, size_t 
 {
 	size_t len = ZSTR_LEN(s);
 	size_t fit = quorlin_out_fit(len);
+	if (fit > a) {
+		fit = quorlin_block_pages(_ZSTR_STRUCT_SIZE(len)) - _ZSTR_STRUCT_SIZE(0);
+	}
 	if (a - fit > 256 && a - fit > len / 4) {
 		s = zend_string_realloc(s, fit, 0);
 		ZSTR_LEN(s) = len;

@@ -22,7 +22,7 @@ $l = [];
 for ($i = 0; $i < 60000; $i++) {
 	$l[] = "item $i";
 }
-$cases['a list that grows from a large block into a mapping'] = ['{l}', ['l' => $l],
+$cases['a list whose spare room in a large block is given back at hand-over'] = ['{l}', ['l' => $l],
 	implode(',', array_map('rawurlencode', $l))];
 
 $v = str_repeat('a', 700000);
@@ -33,6 +33,10 @@ $cases['a value whose room is a mapping, cut in place at hand-over'] = ['{v}', [
 
 $v = str_repeat(' ', 3 << 20);
 $cases['a value that outgrows its mapping'] = ['{v}', ['v' => $v], str_repeat('%20', 3 << 20)];
+
+$v = str_repeat('a', 7000);
+$cases['expressions whose text grows from a large block past 1 MiB'] = [str_repeat('{v}', 120),
+	['v' => $v], str_repeat($v, 120)];
 
 $v = str_repeat(' ', 10000);
 $cases['expressions whose text grows past 32 MiB'] = [str_repeat('{v}', 1500), ['v' => $v],
@@ -60,8 +64,9 @@ foreach ($cases as $name => [$tpl, $vars, $want]) {
 ?>
 --EXPECT--
 ok   a map whose output outgrows the 2 MiB its strings ask for
-ok   a list that grows from a large block into a mapping
+ok   a list whose spare room in a large block is given back at hand-over
 ok   a value whose room is a mapping, handed over as a large block
 ok   a value whose room is a mapping, cut in place at hand-over
 ok   a value that outgrows its mapping
+ok   expressions whose text grows from a large block past 1 MiB
 ok   expressions whose text grows past 32 MiB

@@ -52,9 +52,7 @@ struct scratch {
 
 	zend_never_inline void grow(size_t n)
 	{
-		size_t want = zend_safe_address_guarded(1, len, n);
-		size_t doubled = zend_safe_address_guarded(2, cap, 0);
-		size_t next = quorlin_block_fit(want > doubled ? want : doubled);
+		size_t next = quorlin_block_grown(cap, zend_safe_address_guarded(1, len, n));
 		if (p == inline_) {
 			p = quorlin_block_alloc(next);
 			memcpy(p, inline_, len);
