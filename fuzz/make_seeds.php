@@ -47,7 +47,6 @@ $d = [
     'bulk_list' => ['{l}{?l*}', "\x02" . $str('l') . "\x06\xf8\x01\x00\x00\xfe\x03ab \x00\x10\x0b\x07"],
     'bulk_map' => ['{+m*}', "\x02" . $str('m') . "\x07\xf8\x01\xb4\x00\x01k\x00\xfe\x01\xff\x04\x00"],
     'bulk_value' => ['{v:9999}{v}', "\x02" . $str('v') . "\x00\xfe\x02\xc3\xa9\x10\x00"],
-    'bulk_growth' => [str_repeat('{v}', 120), "\x02" . $str('v') . "\x00\xfe\x01a\x1b\x58"],
 ];
 foreach ($d as $name => [$t, $spec]) {
     file_put_contents("$dir/v_$name", $t . "\0\0" . $spec);
