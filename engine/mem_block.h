@@ -5,9 +5,10 @@
  * chunk, and maps and unmaps chunks as such blocks come and go; it maps
  * every block past its largest size afresh. Fresh memory is faulted in on
  * first write, 4 KiB a fault (about 3 us here, more than writing the page's
- * text). So a block of half a chunk or more is made a mapping of its own,
- * in whole chunks, and its 2 MiB spans are marked for huge pages before
- * anything is written to them: one fault and one clear a span. */
+ * text). So a first block that whole chunks fit closely is made a mapping
+ * of its own, every block past the largest size has its 2 MiB spans marked
+ * for huge pages before anything is written to them (one fault and one
+ * clear a span), and a mapping that grows moves into a marked one. */
 #ifndef QUORLIN_MEM_BLOCK_H
 #define QUORLIN_MEM_BLOCK_H
 
@@ -37,14 +38,16 @@ static inline size_t quorlin_block_pages(size_t size)
 	return ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_PAGE_SIZE) - ZEND_MM_OVERHEAD;
 }
 
-/* The size of a first block of at least `size` bytes: whole pages, and
- * whole chunks from half a chunk on. At most twice what is asked, which
- * for a first block is what the input certainly needs. */
+/* The size of a first block of at least `size` bytes: whole pages, or
+ * whole chunks from half a chunk on where they add at most a third. More
+ * would cost more than the faults it saves: a 700 KB value took 135 us in
+ * a 2 MiB mapping, cleared and then copied out, against 55 in pages. */
 static inline size_t quorlin_block_fit(size_t size)
 {
 	size_t block = quorlin_block_pages(size) + ZEND_MM_OVERHEAD;
-	if (block >= ZEND_MM_CHUNK_SIZE / 2) {
-		block = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_CHUNK_SIZE);
+	size_t chunks = ZEND_MM_ALIGNED_SIZE_EX(block, ZEND_MM_CHUNK_SIZE);
+	if (block >= ZEND_MM_CHUNK_SIZE / 2 && chunks - block <= block / 3) {
+		block = chunks;
 	}
 	return block - ZEND_MM_OVERHEAD;
 }

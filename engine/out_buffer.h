@@ -113,36 +113,24 @@ static zend_always_inline char *quorlin_out_reserve(smart_str *out, size_t n)
 	return ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
 }
 
-/* Room for text that writes at least `len` bytes, taken at once: the
+/* Makes room at once for text that writes at least `len` bytes: the
  * length and some spare. Up to 2 KiB the spare is a quarter of the length
  * (256 bytes at least), which the hand-over keeps rather than shrink a
  * small block by a copy; past that it is half the length, which a large
  * block or a mapping gives back in place. Text that passes unchanged, or
  * with up to an eighth (a quarter past 2 KiB) of its bytes encoded, then
- * never grows the buffer. */
+ * never grows the buffer. The `len` bytes certain to be written are faulted
+ * in ahead when there are many. */
 constexpr size_t quorlin_out_spare_min = 256;
 
-static inline size_t quorlin_out_spare_room(size_t len)
+static inline void quorlin_out_reserve_text(smart_str *out, size_t len)
 {
 	const size_t short_text = 2048;
 	size_t spare = len > short_text ? len / 2 : len / 4 > quorlin_out_spare_min ? len / 4 : quorlin_out_spare_min;
-	return zend_safe_address_guarded(1, len, spare);
-}
-
-/* Makes room for `n` more bytes, the first `written` of which will all be
- * written: those are faulted in ahead when there are many. */
-static inline void quorlin_out_reserve_written(smart_str *out, size_t n, size_t written)
-{
-	char *w = quorlin_out_reserve(out, n);
-	if (written >= ((size_t)256 << 10)) {
-		quorlin_out_advise(w, written);
+	char *w = quorlin_out_reserve(out, zend_safe_address_guarded(1, len, spare));
+	if (len >= ((size_t)256 << 10)) {
+		quorlin_out_advise(w, len);
 	}
-}
-
-/* Makes room for `n` more bytes that will all be written. */
-static inline void quorlin_out_reserve_written(smart_str *out, size_t n)
-{
-	quorlin_out_reserve_written(out, n, n);
 }
 
 /* The end of the room: a writer may use all of it, past what it reserved. */
@@ -225,7 +213,10 @@ static zend_never_inline zend_string *quorlin_out_shrink(zend_string *s, size_t 
 	if (fit > a) {
 		fit = quorlin_block_pages(_ZSTR_STRUCT_SIZE(len)) - _ZSTR_STRUCT_SIZE(0);
 	}
-	if (a - fit > 256 && a - fit > len / 4) {
+	/* A mapping keeps text that fills half of it: cut below the mapping
+	 * sizes, it would be copied into a chunk. */
+	bool keep = quorlin_out_is_mapping(a) && !quorlin_out_is_mapping(fit) && len >= a / 2;
+	if (!keep && a - fit > 256 && a - fit > len / 4) {
 		s = zend_string_realloc(s, fit, 0);
 		ZSTR_LEN(s) = len;
 	}

@@ -26,7 +26,7 @@ $cases['a list whose spare room in a large block is given back at hand-over'] = 
 	implode(',', array_map('rawurlencode', $l))];
 
 $v = str_repeat('a', 700000);
-$cases['a value whose room is a mapping, handed over as a large block'] = ['{v}', ['v' => $v], $v];
+$cases['a value of 700 KB, whose room stays in whole pages'] = ['{v}', ['v' => $v], $v];
 
 $v = str_repeat('a', (4 << 20) - 4096);
 $cases['a value whose room is a mapping, cut in place at hand-over'] = ['{v}', ['v' => $v], $v];
@@ -65,7 +65,7 @@ foreach ($cases as $name => [$tpl, $vars, $want]) {
 --EXPECT--
 ok   a map whose output outgrows the 2 MiB its strings ask for
 ok   a list whose spare room in a large block is given back at hand-over
-ok   a value whose room is a mapping, handed over as a large block
+ok   a value of 700 KB, whose room stays in whole pages
 ok   a value whose room is a mapping, cut in place at hand-over
 ok   a value that outgrows its mapping
 ok   expressions whose text grows from a large block past 1 MiB

@@ -254,7 +254,7 @@ const uchar *encode_span(char **wp, const char *limit, const uchar *p, const uch
 }
 
 /* A value first gets room for itself and some spare, taken at once
- * (quorlin_out_spare_room): every byte writes at least one. Text that
+ * (quorlin_out_reserve_text): every byte writes at least one. Text that
  * needs more than the spare stops short of the room and goes on with room
  * for triplets, a chunk at a time. Only where the block encoder stops short
  * of the room by itself; below 128 bytes room for triplets is no more than
@@ -274,7 +274,7 @@ const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, 
 	size_t len = (size_t)(stop - p);
 	bool tight = row != QUORLIN_ROW_LITERAL && quorlin_encoder_blocks[row] && len > tight_min;
 	if (tight) {
-		quorlin_out_reserve_written(out, quorlin_out_spare_room(len), len);
+		quorlin_out_reserve_text(out, len);
 	}
 	size_t per_byte = per_byte_triplet;
 	while (p < stop) {

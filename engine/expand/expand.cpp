@@ -144,7 +144,7 @@ bool quorlin_expand_list(const E *expr, const V *var, HashTable *ht, smart_str *
 	if (zend_hash_num_elements(ht) >= QUORLIN_FLOOR_MIN_ENTRIES) {
 		/* Every entry but the first brings its joiner. */
 		size_t floor = quorlin_entries_floor(ht, 1 + (with_name ? name_len_of(var) : 0), 0) - 1;
-		quorlin_out_reserve_written(out, quorlin_out_spare_room(floor), floor);
+		quorlin_out_reserve_text(out, floor);
 	}
 	ZEND_HASH_FOREACH_VAL(ht, zv) {
 		zv = entry_value(zv);
@@ -188,7 +188,7 @@ bool quorlin_expand_map(const E *expr, const V *var, HashTable *ht, smart_str *o
 		/* Every entry but the first brings its joiner; an integer key is a
 		 * digit at least. */
 		size_t floor = quorlin_entries_floor(ht, 1, 1) - 1;
-		quorlin_out_reserve_written(out, quorlin_out_spare_room(floor), floor);
+		quorlin_out_reserve_text(out, floor);
 	}
 	ZEND_HASH_FOREACH_KEY_VAL(ht, index, key, zv) {
 		zv = entry_value(zv);
