@@ -272,9 +272,18 @@ const uchar *encode_reserved(smart_str *out, const uchar *p, const uchar *stop, 
 {
 	const uchar *begin = p; /* readable from here on: the vector tail may look back */
 	size_t len = (size_t)(stop - p);
-	bool tight = row != QUORLIN_ROW_LITERAL && quorlin_encoder_blocks[row] && len > tight_min;
+	quorlin_blocks_fn blocks = quorlin_encoder_blocks[row];
+	bool tight = row != QUORLIN_ROW_LITERAL && blocks && len > tight_min;
 	if (tight) {
 		quorlin_out_reserve_text(out, len);
+		if (len <= chunk_bytes) {
+			/* Most values are one chunk that the block encoder takes whole:
+			 * straight to it, in the room just reserved. Where it stops,
+			 * the loop below goes on as from the start. */
+			char *w = ZSTR_VAL(out->s) + ZSTR_LEN(out->s);
+			p = blocks(&w, quorlin_out_limit(out), p, stop, begin);
+			quorlin_out_commit(out, w);
+		}
 	}
 	size_t per_byte = per_byte_triplet;
 	while (p < stop) {
