@@ -1,7 +1,9 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* The quorlin() function: arguments in, engine run, string and report out. */
 #include "quorlin_module.h"
+#include "quorlin_form_cache.h"
 #include "out_buffer.h"
+#include "form/template_form.h"
 
 extern "C" {
 #include "zend_execute.h"
@@ -37,6 +39,22 @@ void report_add(void *ctx, const quorlin_expr *expr)
 	quorlin_report_expr(expr, (zval *)ctx);
 }
 
+/* Expands a kept form into return_value, holding a reference of its own
+ * while conversions run user code. False with the exception pending. */
+bool expand_form(quorlin_form *form, HashTable *variables, zval *return_value)
+{
+	quorlin_form_addref(form);
+	smart_str out = {nullptr, 0};
+	quorlin_status status = quorlin_form_expand(form, variables, &out);
+	quorlin_form_release(form);
+	if (status == QUORLIN_ABORTED) {
+		smart_str_free(&out);
+		return false;
+	}
+	RETVAL_STR(quorlin_out_extract(&out));
+	return true;
+}
+
 } // namespace
 
 PHP_FUNCTION(quorlin)
@@ -51,6 +69,18 @@ PHP_FUNCTION(quorlin)
 		Z_PARAM_OPTIONAL
 		Z_PARAM_ZVAL(result)
 	ZEND_PARSE_PARAMETERS_END();
+
+	/* Without a report, a template written in the code is expanded from
+	 * the form its first call compiled. */
+	if (!result) {
+		quorlin_form *form = quorlin_form_cache_find(template_);
+		if (form) {
+			if (!expand_form(form, variables, return_value)) {
+				RETURN_THROWS();
+			}
+			return;
+		}
+	}
 
 	/* The result variable is reset before any work, so that a typed
 	 * reference refuses an array before anything else happens. */

@@ -13,7 +13,20 @@ extern "C" {
 }
 
 #include "quorlin_arginfo.h"
+#include "quorlin_form_cache.h"
+#include "quorlin_globals.h"
 #include "encode/encode_dispatch.h"
+
+ZEND_DECLARE_MODULE_GLOBALS(quorlin)
+
+static PHP_GINIT_FUNCTION(quorlin)
+{
+#if defined(ZTS) && defined(COMPILE_DL_QUORLIN)
+	ZEND_TSRMLS_CACHE_UPDATE();
+#endif
+	quorlin_globals->slots = nullptr;
+	quorlin_globals->template_bytes = 0;
+}
 
 /* A shared module of a thread-safe PHP keeps its own per-thread copy of the
  * engine's context pointer (ZEND_ENABLE_STATIC_TSRMLS_CACHE): it is set
@@ -33,6 +46,12 @@ static PHP_RINIT_FUNCTION(quorlin)
 #else
 #define QUORLIN_RINIT nullptr
 #endif
+
+static PHP_RSHUTDOWN_FUNCTION(quorlin)
+{
+	quorlin_form_cache_clear();
+	return SUCCESS;
+}
 
 static PHP_MINIT_FUNCTION(quorlin)
 {
@@ -65,10 +84,14 @@ zend_module_entry quorlin_module_entry = {
 	PHP_MINIT(quorlin),
 	nullptr, /* module shut-down */
 	QUORLIN_RINIT, /* request start-up */
-	nullptr, /* request shut-down */
+	PHP_RSHUTDOWN(quorlin),
 	PHP_MINFO(quorlin),
 	PHP_QUORLIN_VERSION,
-	STANDARD_MODULE_PROPERTIES,
+	PHP_MODULE_GLOBALS(quorlin),
+	PHP_GINIT(quorlin),
+	nullptr, /* globals' destructor */
+	nullptr, /* post-deactivation */
+	STANDARD_MODULE_PROPERTIES_EX,
 };
 
 #ifdef COMPILE_DL_QUORLIN
