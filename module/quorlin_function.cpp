@@ -39,20 +39,27 @@ void report_add(void *ctx, const quorlin_expr *expr)
 	quorlin_report_expr(expr, (zval *)ctx);
 }
 
-/* Expands a kept form into return_value, holding a reference of its own
- * while conversions run user code. False with the exception pending. */
-bool expand_form(quorlin_form *form, HashTable *variables, zval *return_value)
+enum class cached { no, done, threw };
+
+/* Expands `template_` from its kept form into return_value, if the cache
+ * has one. The form is held while conversions run user code. Out of line,
+ * so that the walk inlined into quorlin() is laid out as it is without it. */
+zend_never_inline cached expand_cached(zend_string *template_, HashTable *variables, zval *return_value)
 {
+	quorlin_form *form = quorlin_form_cache_find(template_);
+	if (!form) {
+		return cached::no;
+	}
 	quorlin_form_addref(form);
 	smart_str out = {nullptr, 0};
 	quorlin_status status = quorlin_form_expand(form, variables, &out);
 	quorlin_form_release(form);
 	if (status == QUORLIN_ABORTED) {
 		smart_str_free(&out);
-		return false;
+		return cached::threw;
 	}
 	RETVAL_STR(quorlin_out_extract(&out));
-	return true;
+	return cached::done;
 }
 
 } // namespace
@@ -72,13 +79,13 @@ PHP_FUNCTION(quorlin)
 
 	/* Without a report, a template written in the code is expanded from
 	 * the form its first call compiled. */
-	if (!result) {
-		quorlin_form *form = quorlin_form_cache_find(template_);
-		if (form) {
-			if (!expand_form(form, variables, return_value)) {
-				RETURN_THROWS();
-			}
+	if (!result && ZSTR_IS_INTERNED(template_)) {
+		cached c = expand_cached(template_, variables, return_value);
+		if (c == cached::done) {
 			return;
+		}
+		if (c == cached::threw) {
+			RETURN_THROWS();
 		}
 	}
 
