@@ -15,15 +15,15 @@ struct quorlin_cache_slot {
 namespace {
 
 constexpr size_t slot_count = 256;
-/* Compiling costs about two calls: a template is compiled on its 16th call
+/* Compiling costs one to two calls: a template is compiled on its 16th call
  * of the request, so that one used exactly that often costs at most an
  * eighth more than without the cache, and any used more costs less. */
 constexpr uint32_t compile_after = 16;
 /* The memory the cache holds stays small whatever the request does:
- * longer templates, and any past the total, are parsed at every call as
- * before. */
+ * longer templates, and any whose form would take the forms past the
+ * total, are parsed at every call as before. */
 constexpr size_t longest_template = 4096;
-constexpr size_t most_template_bytes = 256 << 10;
+constexpr size_t most_form_bytes = 1 << 20;
 
 inline quorlin_cache_slot *slot_of(const zend_string *s, quorlin_cache_slot *slots)
 {
@@ -33,7 +33,7 @@ inline quorlin_cache_slot *slot_of(const zend_string *s, quorlin_cache_slot *slo
 
 void drop_form(quorlin_cache_slot *slot)
 {
-	QUORLIN_G(template_bytes) -= ZSTR_LEN(slot->key);
+	QUORLIN_G(form_bytes) -= slot->form->block_size;
 	quorlin_form_release(slot->form);
 	slot->form = nullptr;
 }
@@ -55,13 +55,20 @@ quorlin_form *quorlin_form_cache_find(zend_string *template_)
 		if (EXPECTED(slot->form != nullptr)) {
 			return slot->form;
 		}
-		if (++slot->uses < compile_after
-		    || QUORLIN_G(template_bytes) + ZSTR_LEN(template_) > most_template_bytes) {
+		if (++slot->uses < compile_after) {
 			return nullptr;
 		}
-		slot->form = quorlin_form_compile(ZSTR_VAL(template_), ZSTR_LEN(template_));
-		QUORLIN_G(template_bytes) += ZSTR_LEN(template_);
-		return slot->form;
+		quorlin_form *form = quorlin_form_compile(ZSTR_VAL(template_), ZSTR_LEN(template_));
+		if (QUORLIN_G(form_bytes) + form->block_size > most_form_bytes) {
+			/* No room: counted afresh, so that it is compiled again at
+			 * most once every compile_after calls. */
+			quorlin_form_release(form);
+			slot->uses = 0;
+			return nullptr;
+		}
+		QUORLIN_G(form_bytes) += form->block_size;
+		slot->form = form;
+		return form;
 	}
 	/* An empty slot, or another template's: this one takes it over. */
 	if (slot->form) {

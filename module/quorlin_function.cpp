@@ -77,8 +77,8 @@ PHP_FUNCTION(quorlin)
 		Z_PARAM_ZVAL(result)
 	ZEND_PARSE_PARAMETERS_END();
 
-	/* Without a report, a template written in the code is expanded from
-	 * the form its first call compiled. */
+	/* Without a report, a template written in the code and called often
+	 * in the request is expanded from its kept form. */
 	if (!result && ZSTR_IS_INTERNED(template_)) {
 		cached c = expand_cached(template_, variables, return_value);
 		if (c == cached::done) {

@@ -9,7 +9,7 @@ struct quorlin_cache_slot;
 
 ZEND_BEGIN_MODULE_GLOBALS(quorlin)
 	quorlin_cache_slot *slots; /* the form cache, null until its first use */
-	size_t template_bytes;     /* the length of every template it holds a form of */
+	size_t form_bytes;         /* the size of every form it holds */
 ZEND_END_MODULE_GLOBALS(quorlin)
 
 ZEND_EXTERN_MODULE_GLOBALS(quorlin)

@@ -25,7 +25,7 @@ static PHP_GINIT_FUNCTION(quorlin)
 	ZEND_TSRMLS_CACHE_UPDATE();
 #endif
 	quorlin_globals->slots = nullptr;
-	quorlin_globals->template_bytes = 0;
+	quorlin_globals->form_bytes = 0;
 }
 
 /* A shared module of a thread-safe PHP keeps its own per-thread copy of the

@@ -95,6 +95,21 @@ for ($i = 0; $i < 20; $i++) {
 }
 var_dump($boom(['a' => 'x', 'b' => 'y']));
 
+/* Long templates, each called often: what the cache holds stays within
+ * its limit, however many there are. */
+$long = [];
+for ($k = 0; $k < 300; $k++) {
+    $long[] = literal_call(str_repeat("/$k/{a}{b}", 250));
+}
+$base = memory_get_usage();
+foreach ($long as $call) {
+    for ($i = 0; $i < 20; $i++) {
+        $call(['a' => 1, 'b' => 2]);
+    }
+}
+$held = memory_get_usage() - $base;
+echo $held < (3 << 19) ? "bounded\n" : "holds $held bytes\n";
+
 /* A report is asked for: the same answer as for a fresh parse. */
 $report = eval('return static function (array $v) { $s = quorlin(\'{x}{a b}\', $v, $r); return [$s, $r]; };');
 for ($i = 0; $i < 20; $i++) {
@@ -109,4 +124,5 @@ string(33) "x/y%7C%2Fother%2F599%2F599%7C?c=z"
 string(14) "/other/7/again"
 string(12) "1%7C2%7C?c=3"
 string(3) "x-y"
+bounded
 bool(true)
