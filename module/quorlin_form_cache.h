@@ -17,7 +17,7 @@ struct quorlin_form;
  * that calls quorlin() again. */
 quorlin_form *quorlin_form_cache_find(zend_string *template_);
 
-/* Releases every form kept, at the end of the request. */
+/* Releases every form kept, after the request's shut-down. */
 void quorlin_form_cache_clear();
 
 #endif

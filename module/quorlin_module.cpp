@@ -47,7 +47,11 @@ static PHP_RINIT_FUNCTION(quorlin)
 #define QUORLIN_RINIT nullptr
 #endif
 
-static PHP_RSHUTDOWN_FUNCTION(quorlin)
+/* The form cache is emptied after the request's shut-down, when no user
+ * code can run any more: another module's request shut-down may still
+ * call quorlin() (a session's save handler, say), and a cache made after
+ * it would outlive its memory. */
+static ZEND_MODULE_POST_ZEND_DEACTIVATE_D(quorlin)
 {
 	quorlin_form_cache_clear();
 	return SUCCESS;
@@ -84,13 +88,13 @@ zend_module_entry quorlin_module_entry = {
 	PHP_MINIT(quorlin),
 	nullptr, /* module shut-down */
 	QUORLIN_RINIT, /* request start-up */
-	PHP_RSHUTDOWN(quorlin),
+	nullptr, /* request shut-down */
 	PHP_MINFO(quorlin),
 	PHP_QUORLIN_VERSION,
 	PHP_MODULE_GLOBALS(quorlin),
 	PHP_GINIT(quorlin),
 	nullptr, /* globals' destructor */
-	nullptr, /* post-deactivation */
+	ZEND_MODULE_POST_ZEND_DEACTIVATE_N(quorlin),
 	STANDARD_MODULE_PROPERTIES_EX,
 };
 
