@@ -18,6 +18,10 @@
 #include <sys/mman.h>
 #endif
 
+/* The largest block asked for: rounding it up to pages or chunks, and the
+ * header of a string in it, cannot wrap. */
+static constexpr size_t quorlin_block_most = ZSTR_MAX_LEN - 4 * ZEND_MM_CHUNK_SIZE;
+
 /* Whether a block of `size` bytes is past the allocator's largest size. */
 static constexpr bool quorlin_block_is_mapping(size_t size)
 {
@@ -28,7 +32,7 @@ static constexpr bool quorlin_block_is_mapping(size_t size)
  * the small sizes, else whole pages (all of which are used). */
 static inline size_t quorlin_block_pages(size_t size)
 {
-	if (UNEXPECTED(size > ZSTR_MAX_LEN - 4 * ZEND_MM_CHUNK_SIZE)) {
+	if (UNEXPECTED(size > quorlin_block_most)) {
 		zend_error_noreturn(E_ERROR, "Possible integer overflow in memory allocation (%zu)", size);
 	}
 	size_t block = size + ZEND_MM_OVERHEAD;
@@ -59,7 +63,7 @@ static inline size_t quorlin_block_fit(size_t size)
  * held, and three times the text is the most a call may hold. */
 static inline size_t quorlin_block_grown(size_t old_size, size_t need)
 {
-	size_t want = old_size <= (ZSTR_MAX_LEN - 4 * ZEND_MM_CHUNK_SIZE) / 2 ? 2 * old_size : need;
+	size_t want = old_size <= quorlin_block_most / 2 ? 2 * old_size : need;
 	size_t block = quorlin_block_pages(want > need ? want : need) + ZEND_MM_OVERHEAD;
 	size_t chunks = block & ~(size_t)(ZEND_MM_CHUNK_SIZE - 1);
 	if (chunks != 0 && chunks - ZEND_MM_OVERHEAD >= need && chunks - ZEND_MM_OVERHEAD >= old_size + old_size / 2) {

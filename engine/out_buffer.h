@@ -65,14 +65,13 @@ static inline zend_string *quorlin_out_new_block(size_t a)
 static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 {
 	const size_t small = ZEND_MM_MAX_SMALL_SIZE - ZEND_MM_OVERHEAD - _ZSTR_STRUCT_SIZE(0);
-	const size_t most = ZSTR_MAX_LEN - 4 * ZEND_MM_CHUNK_SIZE;
 	if (!out->s) {
 		size_t a = n > out->a ? n : out->a;
 		if (EXPECTED(a <= small)) {
 			out->s = zend_string_alloc(a, 0);
 			ZSTR_LEN(out->s) = 0;
 		} else {
-			if (UNEXPECTED(a > most)) {
+			if (UNEXPECTED(a > quorlin_block_most)) {
 				zend_error_noreturn(E_ERROR, "Possible integer overflow in memory allocation (%zu)", a);
 			}
 			a = quorlin_out_fit(a);
@@ -82,7 +81,7 @@ static zend_never_inline void quorlin_out_grow(smart_str *out, size_t n)
 		return;
 	}
 	size_t len = ZSTR_LEN(out->s);
-	if (UNEXPECTED(n > most - len)) {
+	if (UNEXPECTED(n > quorlin_block_most - len)) {
 		zend_error_noreturn(E_ERROR, "Possible integer overflow in memory allocation (%zu + %zu)", len, n);
 	}
 	size_t a = quorlin_block_grown(_ZSTR_STRUCT_SIZE(out->a), _ZSTR_STRUCT_SIZE(len + n)) - _ZSTR_STRUCT_SIZE(0);
