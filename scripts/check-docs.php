@@ -251,6 +251,9 @@ function check_file(string $path, string $php_args): array
         if ($rc !== 0) {
             $failures[] = "{$at(0)}: php exited with $rc" . ($out ? ': ' . implode("\n  ", array_slice($out, -10)) : '');
         }
+        // Lines of the script are the block's lines: name them as the file's.
+        $failures = preg_replace_callback('/' . preg_quote($script, '/') . '(?: on line |:|\()(\d+)\)?/',
+            fn ($m) => $at((int) $m[1]), $failures);
         $out = [];
         unlink($script);
         unlink($results);
