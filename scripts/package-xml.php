@@ -16,6 +16,7 @@ const RULES = [
     '#^tests/#' => 'test',
     '#^examples/#' => 'doc',
     '#^(README(\.md)?|CHANGELOG\.md|LICENSE|COPYING|CREDITS)$#' => 'doc',
+    '#^docs/[^/]+\.md$#' => 'doc',
     '#^stubs/[^/]+\.php$#' => 'doc',
 ];
 
