@@ -8,8 +8,9 @@
 # mismatch, refused comment or failing block.
 # QUORLIN_DOCS_PREPEND=path/to/bootstrap.php runs the same blocks with no
 # extension loaded and that file as auto_prepend_file (the pure-PHP
-# implementation). Arguments: Markdown files (default README.md docs/*.md);
-# --self-check instead runs the checker on its fixtures, where every file
+# implementation). QUORLIN_DOCS_PHP_ARGS adds php options to either (the
+# blocks run under php -n, with no ini file). Arguments: Markdown files
+# (default README.md docs/*.md); --self-check instead runs the checker on its fixtures, where every file
 # but good.md must fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,8 @@ else
 	[ -f modules/quorlin.so ] || bash scripts/build.sh
 	php_args="-d extension='$PWD/modules/quorlin.so'"
 fi
+
+php_args+=" ${QUORLIN_DOCS_PHP_ARGS:-}"
 
 if [ "${1:-}" = "--self-check" ]; then
 	exec "$PHP_BIN" scripts/check-docs.php --self-check "--php-args=$php_args"
