@@ -54,15 +54,21 @@ if test "$PHP_QUORLIN" != "no"; then
   dnl one file inline into the hot loops of another. Probed by a link, as
   dnl the compiler may accept -flto without a linker plugin to finish it;
   dnl shared builds only, since a static build links through PHP's own line.
+  dnl -flto=auto first: GCC's plain -flto runs its link-time partitions one
+  dnl after another and warns "using serial compilation" on every build;
+  dnl with =auto it runs them in parallel and says nothing. Same code either way.
   QUORLIN_LTO=""
   if test "$PHP_QUORLIN_LTO" != "no" && test "$ext_shared" = "yes"; then
     AC_LANG_PUSH([C++])
-    AC_MSG_CHECKING([whether $CXX links with -flto])
     quorlin_save_CXXFLAGS="$CXXFLAGS"; quorlin_save_LDFLAGS="$LDFLAGS"
-    CXXFLAGS="$CXXFLAGS -flto"; LDFLAGS="$LDFLAGS -flto"
-    AC_LINK_IFELSE([AC_LANG_PROGRAM()], [QUORLIN_LTO="-flto"])
+    for quorlin_flto in -flto=auto -flto; do
+      AC_MSG_CHECKING([whether $CXX links with $quorlin_flto])
+      CXXFLAGS="$quorlin_save_CXXFLAGS $quorlin_flto"; LDFLAGS="$quorlin_save_LDFLAGS $quorlin_flto"
+      AC_LINK_IFELSE([AC_LANG_PROGRAM()], [QUORLIN_LTO="$quorlin_flto"])
+      AC_MSG_RESULT([$(test -n "$QUORLIN_LTO" && echo yes || echo no)])
+      test -n "$QUORLIN_LTO" && break
+    done
     CXXFLAGS="$quorlin_save_CXXFLAGS"; LDFLAGS="$quorlin_save_LDFLAGS"
-    AC_MSG_RESULT([${QUORLIN_LTO:-no}])
     AC_LANG_POP([C++])
   fi
 

@@ -3,8 +3,11 @@
 // Checks what the manifests promise against each other and the tree: one
 // licence everywhere, Windows excluded for PIE and PECL alike (there is no
 // config.w32 and the vector code needs GCC builtins), no version of their own
-// in the Composer files (the git tag gives it), and a stubs package that is
-// never autoloaded and whose PHPStan files exist.
+// in the Composer files (the git tag gives it), a stubs package that is
+// never autoloaded and whose PHPStan files exist, and the PHP versions that
+// package.xml and composer.json admit: every X.Y from the lowest to the
+// highest that scripts/matrix.sh tests (a version between them that the
+// matrix cannot reach, 8.3 today, is admitted and said to be untested).
 
 chdir(dirname(__DIR__));
 
@@ -72,6 +75,46 @@ foreach ($stubs['extra']['phpstan']['includes'] ?? [] as $neon) {
 }
 if (empty($stubs['extra']['phpstan']['includes'])) {
     $problems[] = 'stubs/composer.json: extra.phpstan.includes must name the neon file';
+}
+
+// The PHP versions the matrix runs the suite on, from its row names (host-8.2, sid-8.6, ...).
+preg_match('/^declare -A rows=\((.*?)^\)/ms', (string) @file_get_contents('scripts/matrix.sh'), $rows);
+preg_match_all('/-(\d+)\.(\d+)\b/', $rows[1] ?? '', $tested, PREG_SET_ORDER);
+$tested = array_unique(array_map(fn ($m) => [(int) $m[1], (int) $m[2]], $tested), SORT_REGULAR);
+sort($tested);
+if (!$tested) {
+    $problems[] = 'scripts/matrix.sh: no rows with PHP versions found (declare -A rows=(...))';
+} else {
+    [$lo, $hi] = [reset($tested), end($tested)];
+    $span = "$lo[0].$lo[1] to $hi[0].$hi[1]";
+    $want = [];
+    for ($minor = $lo[1]; $lo[0] === $hi[0] && $minor <= $hi[1]; $minor++) {
+        $want[] = "$lo[0].$minor";
+    }
+    if (!$want) {
+        $problems[] = "scripts/matrix.sh tests $span, across major versions, which this check does not read";
+    }
+    if (!preg_match('#<php>\s*<min>([^<]*)</min>\s*<max>([^<]*)</max>#', $xml, $m)) {
+        $problems[] = 'package.xml: no <php><min>...</min><max>...</max></php> dependency';
+    } elseif ($m[1] !== "$lo[0].$lo[1].0" || $m[2] !== "$hi[0].$hi[1].99") {
+        $problems[] = "package.xml admits PHP $m[1] to $m[2]; the matrix tests $span: "
+            . "<min>$lo[0].$lo[1].0</min> <max>$hi[0].$hi[1].99</max>";
+    }
+    $constraint = $composer['require']['php'] ?? '';
+    $admitted = [];
+    foreach (preg_split('/\s*\|\|\s*/', trim($constraint)) as $part) {
+        if (!preg_match('/^~(\d+\.\d+)\.0$/', $part, $pm)) {
+            $admitted = null;
+            break;
+        }
+        $admitted[] = $pm[1];
+    }
+    if ($admitted === null) {
+        $problems[] = "composer.json: require.php \"$constraint\" is not of the form \"~X.Y.0 || ~X.Z.0 ...\"";
+    } elseif ($admitted !== $want) {
+        $problems[] = "composer.json admits PHP " . implode(', ', $admitted) . "; the matrix tests $span: \"~"
+            . implode('.0 || ~', $want) . '.0"';
+    }
 }
 
 if ($problems) {

@@ -5,12 +5,19 @@
 # carries the module's version and CHANGELOG.md's notes; config.m4 builds
 # exactly the C/C++ sources that package.xml ships; every tracked source file
 # opens with its licence line; stubs/ is what quorlin.stub.php gives; the
-# manifests agree on licence and platforms; composer.json is valid.
+# manifests agree on licence, platforms and the PHP versions the matrix
+# tests; composer.json is valid.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The file lists come from what git tracks; without git, or outside a
+# checkout (an unpacked archive), say which and check nothing.
+if ! command -v git >/dev/null; then
+	echo "check-package: skipped: git is not installed (apt-get install git); it lists the tracked files these checks compare"
+	exit 0
+fi
 if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-	echo "check-package: not a git checkout, skipped"
+	echo "check-package: skipped: $PWD is not a git checkout (an unpacked archive?); these checks compare the files git tracks"
 	exit 0
 fi
 

@@ -16,6 +16,7 @@ const RULES = [
     '#^tests/#' => 'test',
     '#^examples/#' => 'doc',
     '#^(README(\.md)?|CHANGELOG\.md|LICENSE|COPYING|CREDITS)$#' => 'doc',
+    '#^docs/[^/]+\.md$#' => 'doc',
     '#^stubs/[^/]+\.php$#' => 'doc',
 ];
 
@@ -69,6 +70,10 @@ function render(array $files): string
     return implode("\n", $lines);
 }
 
+// MAJOR.MINOR, with a third part only for a patch release (1.0, 1.0.1, 1.1);
+// version_compare() orders these as PECL and Composer do.
+const VERSION = '/^\d+\.\d+(\.[1-9]\d*)?$/';
+
 const LICENSE = '<license uri="https://opensource.org/licenses/BSD-3-Clause">BSD-3-Clause</license>';
 
 function fail(string $message): never
@@ -83,8 +88,8 @@ function module_version(): string
     exec('git ls-files -z -- "*.h"', $out);
     foreach (array_filter(explode("\0", implode("\n", $out))) as $header) {
         if (preg_match('/^#define PHP_QUORLIN_VERSION "([^"]*)"/m', file_get_contents($header), $m)) {
-            if (!preg_match('/^\d+\.\d+\.\d+$/', $m[1])) {
-                fail("PHP_QUORLIN_VERSION \"$m[1]\" in $header is not a MAJOR.MINOR.PATCH version");
+            if (!preg_match(VERSION, $m[1])) {
+                fail("PHP_QUORLIN_VERSION \"$m[1]\" in $header is not a MAJOR.MINOR version (MAJOR.MINOR.PATCH for a patch release)");
             }
             return $m[1];
         }
@@ -105,8 +110,8 @@ function changelog_releases(): array
         if ($version === 'Unreleased') {
             continue;
         }
-        if (!preg_match('/^\d+\.\d+\.\d+$/', $version) || !preg_match('/^ - (\d{4}-\d\d-\d\d)\s*$/', $rest, $d)) {
-            fail("CHANGELOG.md: \"## [$version]$rest\" is not \"## [MAJOR.MINOR.PATCH] - YYYY-MM-DD\"");
+        if (!preg_match(VERSION, $version) || !preg_match('/^ - (\d{4}-\d\d-\d\d)\s*$/', $rest, $d)) {
+            fail("CHANGELOG.md: \"## [$version]$rest\" is not \"## [MAJOR.MINOR] - YYYY-MM-DD\" (MAJOR.MINOR.PATCH for a patch release)");
         }
         $notes = trim(preg_replace('/^\[[^\]]+\]: .*$/m', '', $body));
         $releases[] = ['version' => $version, 'date' => $d[1], 'notes' => $notes];
@@ -114,7 +119,7 @@ function changelog_releases(): array
     return $releases;
 }
 
-/** PEAR's stability: versions below 1.0.0 make no promise yet. */
+/** PEAR's stability: versions below 1.0 make no promise yet. */
 function stability(string $version): string
 {
     return str_starts_with($version, '0.') ? 'beta' : 'stable';
