@@ -82,9 +82,8 @@ foreach (['REST path' => $rest, 'literal-heavy' => $literal, '{var}' => $level1]
 printf("\n== construction beside one quorlin() call on the same template and variables (%s)\n", $mode);
 printf("%-16s %10s %10s %8s   %s\n", 'template', 'new ns', 'quorlin ns', 'ratio', 'target');
 foreach (['REST path' => $rest, 'literal-heavy' => $literal, '{var}' => $level1] as $name => [$tpl, $vars]) {
-	/* quorlin() keeps the form of a template written in the code once it
-	 * is called often; one built at run time is never interned, so that
-	 * quorlin() parses it at every call, as construction parses once. */
+	/* quorlin() is given a copy built at run time, a string of its own
+	 * rather than the interned literal, as templates built by code are. */
 	$parsed = implode('', str_split($tpl));
 	$r = bench_compare([
 		'quorlin' => static function (int $n) use ($parsed, $vars) {

@@ -236,11 +236,10 @@ struct form_builder {
 		need = zend_safe_address_guarded(1, need, align8(exprs.len));
 		need = zend_safe_address_guarded(1, need, align8(vars.len));
 		need = zend_safe_address_guarded(1, need, names.len);
-		size_t block_size = _ZSTR_STRUCT_SIZE(text.a);
+		const size_t room = _ZSTR_STRUCT_SIZE(text.a);
 		char *block = (char *)text.s;
-		if (need > block_size || (block_size - need > 256 && block_size - need > 2 * need)) {
-			block = quorlin_block_resize(block, _ZSTR_HEADER_SIZE + text_len, block_size, need);
-			block_size = need;
+		if (need > room || (room - need > 256 && room - need > 2 * need)) {
+			block = quorlin_block_resize(block, _ZSTR_HEADER_SIZE + text_len, room, need);
 		}
 		text.s = nullptr;
 
@@ -257,7 +256,6 @@ struct form_builder {
 		}
 
 		form->block = block;
-		form->block_size = block_size;
 		form->refcount = 1;
 		form->state = state;
 		form->fault = fault;

@@ -64,7 +64,6 @@ struct quorlin_form_expr {
 
 struct quorlin_form {
 	void *block;          /* the allocation that holds everything, this header included */
-	size_t block_size;    /* its size */
 	uint32_t refcount;
 	int state;            /* QUORLIN_ERROR_NONE, _SYNTAX or _EXPRESSION */
 	size_t fault;         /* byte offset of the first malformed piece, or QUORLIN_NO_FAULT */
