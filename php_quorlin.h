@@ -6,7 +6,7 @@
 
 #include "php.h"
 
-#define PHP_QUORLIN_VERSION "1.0.0"
+#define PHP_QUORLIN_VERSION "1.0"
 
 BEGIN_EXTERN_C()
 extern zend_module_entry quorlin_module_entry;

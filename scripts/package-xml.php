@@ -77,14 +77,20 @@ function fail(string $message): never
     exit(2);
 }
 
+/* A version is MAJOR.MINOR, with a third part only for a patch release
+ * (1.0, 1.1, 1.0.1; never 1.0.0): version_compare() orders these as PECL
+ * and Composer do, and each release has one spelling. */
+const VERSION = '/^(0|[1-9]\d*)\.(0|[1-9]\d*)(\.[1-9]\d*)?$/';
+const VERSION_FORM = 'MAJOR.MINOR, or MAJOR.MINOR.PATCH for a patch release';
+
 /** The one place the version is set: PHP_QUORLIN_VERSION in a tracked header. */
 function module_version(): string
 {
     exec('git ls-files -z -- "*.h"', $out);
     foreach (array_filter(explode("\0", implode("\n", $out))) as $header) {
         if (preg_match('/^#define PHP_QUORLIN_VERSION "([^"]*)"/m', file_get_contents($header), $m)) {
-            if (!preg_match('/^\d+\.\d+\.\d+$/', $m[1])) {
-                fail("PHP_QUORLIN_VERSION \"$m[1]\" in $header is not a MAJOR.MINOR.PATCH version");
+            if (!preg_match(VERSION, $m[1])) {
+                fail("PHP_QUORLIN_VERSION \"$m[1]\" in $header is not a version (" . VERSION_FORM . ')');
             }
             return $m[1];
         }
@@ -105,8 +111,8 @@ function changelog_releases(): array
         if ($version === 'Unreleased') {
             continue;
         }
-        if (!preg_match('/^\d+\.\d+\.\d+$/', $version) || !preg_match('/^ - (\d{4}-\d\d-\d\d)\s*$/', $rest, $d)) {
-            fail("CHANGELOG.md: \"## [$version]$rest\" is not \"## [MAJOR.MINOR.PATCH] - YYYY-MM-DD\"");
+        if (!preg_match(VERSION, $version) || !preg_match('/^ - (\d{4}-\d\d-\d\d)\s*$/', $rest, $d)) {
+            fail("CHANGELOG.md: \"## [$version]$rest\" is not \"## [version] - YYYY-MM-DD\", the version " . VERSION_FORM);
         }
         $notes = trim(preg_replace('/^\[[^\]]+\]: .*$/m', '', $body));
         $releases[] = ['version' => $version, 'date' => $d[1], 'notes' => $notes];
@@ -114,7 +120,7 @@ function changelog_releases(): array
     return $releases;
 }
 
-/** PEAR's stability: versions below 1.0.0 make no promise yet. */
+/** PEAR's stability: versions below 1.0 make no promise yet. */
 function stability(string $version): string
 {
     return str_starts_with($version, '0.') ? 'beta' : 'stable';

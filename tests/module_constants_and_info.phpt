@@ -45,9 +45,9 @@ array(4) {
 }
 bool(false)
 bool(false)
-string(5) "1.0.0"
+string(3) "1.0"
 string(7) "quorlin"
-string(5) "1.0.0"
+string(3) "1.0"
 array(1) {
   [0]=>
   string(7) "quorlin"
@@ -60,7 +60,7 @@ string(%d) "
 quorlin
 
 quorlin support => enabled
-version => 1.0.0
+version => 1.0
 vector code => %s
 encoder path => %s
 "
