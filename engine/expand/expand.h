@@ -9,6 +9,7 @@
  * string conversion left an exception pending. */
 quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out);
 
+struct quorlin_form;
 struct quorlin_form_expr;
 struct quorlin_form_var;
 
@@ -16,5 +17,11 @@ struct quorlin_form_var;
  * specifications are `vars`. */
 quorlin_status quorlin_expand_form_expr(const quorlin_form_expr *expr, const quorlin_form_var *vars,
                                         HashTable *variables, smart_str *out);
+
+/* Expands the form against `variables` into `out` (empty), byte for byte
+ * what quorlin_process writes for the same template. QUORLIN_ABORTED when a
+ * string conversion left an exception pending; `out` then holds partial
+ * text that the caller discards. */
+quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variables, smart_str *out);
 
 #endif
