@@ -22,6 +22,20 @@ inline size_t align8(size_t n)
 	return (n + 7) & ~(size_t)7;
 }
 
+/* Copies a part of the form into its block: the parts of a typical
+ * template are a few dozen bytes, copied inline rather than by a call. */
+inline void copy_part(char *w, const char *p, size_t n)
+{
+	if (n <= 16) {
+		quorlin_copy_short(w, p, n);
+	} else if (n <= 32) {
+		quorlin_copy_short(w, p, 16);
+		quorlin_copy_short(w + n - 16, p + n - 16, 16);
+	} else {
+		memcpy(w, p, n);
+	}
+}
+
 /* A byte buffer that starts inside the builder (on the stack) and moves to
  * request memory only when it outgrows that: a typical template is
  * compiled with no allocation besides its text and the final block. */
@@ -225,7 +239,9 @@ struct form_builder {
 
 	/* Lays the parts out after the text, in the text's own buffer, which
 	 * becomes the form's block; it is resized only when the records do not
-	 * fit in its room or leave most of it unused. */
+	 * fit in its room or leave most of it, and over 1 KiB, unused. A small
+	 * block is kept as it is: its shrinking copy was a tenth of compiling
+	 * a 150-byte template, for a few hundred bytes given back. */
 	quorlin_form *finish(int state, size_t fault)
 	{
 		quorlin_out_reserve(&text, 0); /* a template that wrote nothing */
@@ -238,7 +254,7 @@ struct form_builder {
 		need = zend_safe_address_guarded(1, need, names.len);
 		const size_t room = _ZSTR_STRUCT_SIZE(text.a);
 		char *block = (char *)text.s;
-		if (need > room || (room - need > 256 && room - need > 2 * need)) {
+		if (need > room || (room - need > 1024 && room - need > 2 * need)) {
 			block = quorlin_block_resize(block, _ZSTR_HEADER_SIZE + text_len, room, need);
 		}
 		text.s = nullptr;
@@ -247,9 +263,9 @@ struct form_builder {
 		char *exprs_at = (char *)form + align8(sizeof(quorlin_form));
 		char *vars_at = exprs_at + align8(exprs.len);
 		char *names_at = vars_at + align8(vars.len);
-		memcpy(exprs_at, exprs.p, exprs.len);
-		memcpy(vars_at, vars.p, vars.len);
-		memcpy(names_at, names.p, names.len);
+		copy_part(exprs_at, exprs.p, exprs.len);
+		copy_part(vars_at, vars.p, vars.len);
+		copy_part(names_at, names.p, names.len);
 		quorlin_form_var *v = (quorlin_form_var *)vars_at;
 		for (size_t i = 0; i < var_count; i++) {
 			v[i].key = (zend_string *)(names_at + (uintptr_t)v[i].key);
