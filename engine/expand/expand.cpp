@@ -339,11 +339,12 @@ zend_always_inline bool expand_next(const E *expr, const V *var, zval *value, bo
 
 } // namespace
 
-quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out)
+quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out,
+                                   uint32_t *next_bucket)
 {
 	bool any_defined = false;
 	for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
-		zval *value = quorlin_lookup(variables, var->name, var->name_len);
+		zval *value = quorlin_lookup(variables, var->name, var->name_len, next_bucket);
 		if (!expand_next(expr, var, value, &any_defined, out)) {
 			return QUORLIN_ABORTED;
 		}

@@ -6,8 +6,10 @@
 #include "quorlin_engine.h"
 
 /* Appends the expansion of `expr` to `out`. Returns QUORLIN_ABORTED when a
- * string conversion left an exception pending. */
-quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out);
+ * string conversion left an exception pending. `next_bucket` carries the
+ * lookups' starting bucket from one variable to the next (start at 0). */
+quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out,
+                                   uint32_t *next_bucket);
 
 struct quorlin_form;
 struct quorlin_form_expr;

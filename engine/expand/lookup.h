@@ -16,7 +16,11 @@
  * through a call. */
 constexpr uint32_t QUORLIN_SCAN_BUCKETS = 8;
 
-static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
+/* `next` is where the scan of a small table starts, and receives the
+ * bucket after the one found: the variables of a template are mostly
+ * listed in the order the caller's array holds them, so that each name is
+ * most often found at the first bucket tried. */
+static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len, uint32_t *next)
 {
 	if (HT_IS_PACKED(ht) || ht->nNumUsed > QUORLIN_SCAN_BUCKETS) {
 		return zend_symtable_str_find(ht, name, len);
@@ -25,14 +29,17 @@ static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, 
 	if (ZEND_HANDLE_NUMERIC_STR(name, len, index)) {
 		return zend_hash_index_find(ht, index);
 	}
-	/* Keys are unique, so the first live bucket with the name is the entry
-	 * the hash would find. A deleted bucket holds UNDEF and its key is not
-	 * looked at. */
-	Bucket *b = ht->arData;
-	Bucket *end = b + ht->nNumUsed;
-	for (; b < end; b++) {
+	/* Keys are unique, so the live bucket with the name is the entry the
+	 * hash would find, wherever the scan starts. A deleted bucket holds
+	 * UNDEF and its key is not looked at. */
+	Bucket *buckets = ht->arData;
+	const uint32_t used = ht->nNumUsed;
+	uint32_t i = *next < used ? *next : 0;
+	for (uint32_t n = 0; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
+		Bucket *b = buckets + i;
 		if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_LEN(b->key) == len
 		    && quorlin_same_bytes(ZSTR_VAL(b->key), name, len)) {
+			*next = i + 1;
 			return &b->val;
 		}
 	}
