@@ -15,7 +15,7 @@ $cases = [];
 for ($n = 1; $n <= 20; $n++) {
 	$cases["name of $n bytes"] = ['{' . str_repeat('n', $n) . '}', $vars, "len$n"];
 }
-/* A small table is scanned from the bucket after the last one found, so
+/* A small table is tried first at the bucket after the last one found, so
  * that names in the array's order are found at once; any other order, a
  * deleted bucket or a missing name still finds what $variables[$name]
  * does. */

@@ -16,10 +16,10 @@
  * through a call. */
 constexpr uint32_t QUORLIN_SCAN_BUCKETS = 8;
 
-/* `next` is where the scan of a small table starts, and receives the
+/* `next` is the bucket of a small table tried first, and receives the
  * bucket after the one found: the variables of a template are mostly
  * listed in the order the caller's array holds them, so that each name is
- * most often found at the first bucket tried. */
+ * most often found there, without a loop. */
 static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len, uint32_t *next)
 {
 	if (HT_IS_PACKED(ht) || ht->nNumUsed > QUORLIN_SCAN_BUCKETS) {
@@ -30,16 +30,20 @@ static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, 
 		return zend_hash_index_find(ht, index);
 	}
 	/* Keys are unique, so the live bucket with the name is the entry the
-	 * hash would find, wherever the scan starts. A deleted bucket holds
-	 * UNDEF and its key is not looked at. */
+	 * hash would find, whichever bucket is tried first. A deleted bucket
+	 * holds UNDEF and its key is not looked at. */
+	auto holds = [name, len](const Bucket *b) {
+		return Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_LEN(b->key) == len
+		       && quorlin_same_bytes(ZSTR_VAL(b->key), name, len);
+	};
 	Bucket *buckets = ht->arData;
-	const uint32_t used = ht->nNumUsed;
-	uint32_t i = *next < used ? *next : 0;
-	for (uint32_t n = 0; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
-		Bucket *b = buckets + i;
-		if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_LEN(b->key) == len
-		    && quorlin_same_bytes(ZSTR_VAL(b->key), name, len)) {
-			*next = i + 1;
+	if (*next < ht->nNumUsed && holds(buckets + *next)) {
+		return &buckets[(*next)++].val;
+	}
+	Bucket *end = buckets + ht->nNumUsed;
+	for (Bucket *b = buckets; b < end; b++) {
+		if (holds(b)) {
+			*next = (uint32_t)(b - buckets) + 1;
 			return &b->val;
 		}
 	}
