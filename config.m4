@@ -41,7 +41,6 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/match/matcher.cpp
     engine/match/normalize.cpp
     engine/match/simulate.cpp
-    module/quorlin_form_cache.cpp
     module/quorlin_function.cpp
     module/quorlin_module.cpp
     module/quorlin_report.cpp

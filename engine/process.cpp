@@ -50,6 +50,7 @@ zend_always_inline quorlin_status process(const char *template_, size_t len, Has
 		GC_TRY_ADDREF(variables);
 	}
 	quorlin_status status = QUORLIN_OK;
+	uint32_t next_bucket = 0;
 
 	/* One allocation for most calls: room for the template encoded three
 	 * bytes a byte, which covers short values too. A long template gets
@@ -119,7 +120,7 @@ zend_always_inline quorlin_status process(const char *template_, size_t len, Has
 		if (expr->error) {
 			quorlin_out_bytes(out, p, (size_t)(close + 1 - p));
 			set_expression(state, report, template_, p);
-		} else if (Expand && quorlin_expand_expr(expr, variables, out) == QUORLIN_ABORTED) {
+		} else if (Expand && quorlin_expand_expr(expr, variables, out, &next_bucket) == QUORLIN_ABORTED) {
 			quorlin_expr_free(expr);
 			status = QUORLIN_ABORTED;
 			break;

@@ -1,9 +1,7 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* The quorlin() function: arguments in, engine run, string and report out. */
 #include "quorlin_module.h"
-#include "quorlin_form_cache.h"
 #include "out_buffer.h"
-#include "form/template_form.h"
 
 extern "C" {
 #include "zend_execute.h"
@@ -39,29 +37,6 @@ void report_add(void *ctx, const quorlin_expr *expr)
 	quorlin_report_expr(expr, (zval *)ctx);
 }
 
-enum class cached { no, done, threw };
-
-/* Expands `template_` from its kept form into return_value, if the cache
- * has one. The form is held while conversions run user code. Out of line,
- * so that the walk inlined into quorlin() is laid out as it is without it. */
-zend_never_inline cached expand_cached(zend_string *template_, HashTable *variables, zval *return_value)
-{
-	quorlin_form *form = quorlin_form_cache_find(template_);
-	if (!form) {
-		return cached::no;
-	}
-	quorlin_form_addref(form);
-	smart_str out = {nullptr, 0};
-	quorlin_status status = quorlin_form_expand(form, variables, &out);
-	quorlin_form_release(form);
-	if (status == QUORLIN_ABORTED) {
-		smart_str_free(&out);
-		return cached::threw;
-	}
-	RETVAL_STR(quorlin_out_extract(&out));
-	return cached::done;
-}
-
 } // namespace
 
 PHP_FUNCTION(quorlin)
@@ -76,18 +51,6 @@ PHP_FUNCTION(quorlin)
 		Z_PARAM_OPTIONAL
 		Z_PARAM_ZVAL(result)
 	ZEND_PARSE_PARAMETERS_END();
-
-	/* Without a report, a template written in the code and called often
-	 * in the request is expanded from its kept form. */
-	if (!result && ZSTR_IS_INTERNED(template_)) {
-		cached c = expand_cached(template_, variables, return_value);
-		if (c == cached::done) {
-			return;
-		}
-		if (c == cached::threw) {
-			RETURN_THROWS();
-		}
-	}
 
 	/* The result variable is reset before any work, so that a typed
 	 * reference refuses an array before anything else happens. */

@@ -13,20 +13,7 @@ extern "C" {
 }
 
 #include "quorlin_arginfo.h"
-#include "quorlin_form_cache.h"
-#include "quorlin_globals.h"
 #include "encode/encode_dispatch.h"
-
-ZEND_DECLARE_MODULE_GLOBALS(quorlin)
-
-static PHP_GINIT_FUNCTION(quorlin)
-{
-#if defined(ZTS) && defined(COMPILE_DL_QUORLIN)
-	ZEND_TSRMLS_CACHE_UPDATE();
-#endif
-	quorlin_globals->slots = nullptr;
-	quorlin_globals->form_bytes = 0;
-}
 
 /* A shared module of a thread-safe PHP keeps its own per-thread copy of the
  * engine's context pointer (ZEND_ENABLE_STATIC_TSRMLS_CACHE): it is set
@@ -46,16 +33,6 @@ static PHP_RINIT_FUNCTION(quorlin)
 #else
 #define QUORLIN_RINIT nullptr
 #endif
-
-/* The form cache is emptied after the request's shut-down, when no user
- * code can run any more: another module's request shut-down may still
- * call quorlin() (a session's save handler, say), and a cache made after
- * it would outlive its memory. */
-static ZEND_MODULE_POST_ZEND_DEACTIVATE_D(quorlin)
-{
-	quorlin_form_cache_clear();
-	return SUCCESS;
-}
 
 static PHP_MINIT_FUNCTION(quorlin)
 {
@@ -91,11 +68,7 @@ zend_module_entry quorlin_module_entry = {
 	nullptr, /* request shut-down */
 	PHP_MINFO(quorlin),
 	PHP_QUORLIN_VERSION,
-	PHP_MODULE_GLOBALS(quorlin),
-	PHP_GINIT(quorlin),
-	nullptr, /* globals' destructor */
-	ZEND_MODULE_POST_ZEND_DEACTIVATE_N(quorlin),
-	STANDARD_MODULE_PROPERTIES_EX,
+	STANDARD_MODULE_PROPERTIES,
 };
 
 #ifdef COMPILE_DL_QUORLIN

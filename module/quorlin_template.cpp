@@ -4,6 +4,8 @@
 #include "quorlin_module.h"
 #include "out_buffer.h"
 #include "form/template_form.h"
+#include "expand/expand.h"
+#include "expand/lookup.h"
 
 extern "C" {
 #include "zend_exceptions.h"

@@ -6,6 +6,7 @@
 #include "quorlin_module.h"
 #include "out_buffer.h"
 #include "form/template_form.h"
+#include "expand/expand.h"
 #include "match/matcher.h"
 #include "match/normalize.h"
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Cheap, offline consistency checks of the packaging files:
 # package.xml lists every tracked source, header, test and example file and
-# carries the module's version and CHANGELOG.md's notes; config.m4 builds
+# carries the module's version (MAJOR.MINOR, or MAJOR.MINOR.PATCH for a patch
+# release, as scripts/package-xml.php checks) and CHANGELOG.md's notes; config.m4 builds
 # exactly the C/C++ sources that package.xml ships; every tracked source file
 # opens with its licence line; stubs/ is what quorlin.stub.php gives; the
 # manifests agree on licence, platforms and the PHP versions the matrix

@@ -70,10 +70,6 @@ function render(array $files): string
     return implode("\n", $lines);
 }
 
-// MAJOR.MINOR, with a third part only for a patch release (1.0, 1.0.1, 1.1);
-// version_compare() orders these as PECL and Composer do.
-const VERSION = '/^\d+\.\d+(\.[1-9]\d*)?$/';
-
 const LICENSE = '<license uri="https://opensource.org/licenses/BSD-3-Clause">BSD-3-Clause</license>';
 
 function fail(string $message): never
@@ -82,6 +78,12 @@ function fail(string $message): never
     exit(2);
 }
 
+/* A version is MAJOR.MINOR, with a third part only for a patch release
+ * (1.0, 1.1, 1.0.1; never 1.0.0): version_compare() orders these as PECL
+ * and Composer do, and each release has one spelling. */
+const VERSION = '/^(0|[1-9]\d*)\.(0|[1-9]\d*)(\.[1-9]\d*)?$/';
+const VERSION_FORM = 'MAJOR.MINOR, or MAJOR.MINOR.PATCH for a patch release';
+
 /** The one place the version is set: PHP_QUORLIN_VERSION in a tracked header. */
 function module_version(): string
 {
@@ -89,7 +91,7 @@ function module_version(): string
     foreach (array_filter(explode("\0", implode("\n", $out))) as $header) {
         if (preg_match('/^#define PHP_QUORLIN_VERSION "([^"]*)"/m', file_get_contents($header), $m)) {
             if (!preg_match(VERSION, $m[1])) {
-                fail("PHP_QUORLIN_VERSION \"$m[1]\" in $header is not a MAJOR.MINOR version (MAJOR.MINOR.PATCH for a patch release)");
+                fail("PHP_QUORLIN_VERSION \"$m[1]\" in $header is not a version (" . VERSION_FORM . ')');
             }
             return $m[1];
         }
@@ -111,7 +113,7 @@ function changelog_releases(): array
             continue;
         }
         if (!preg_match(VERSION, $version) || !preg_match('/^ - (\d{4}-\d\d-\d\d)\s*$/', $rest, $d)) {
-            fail("CHANGELOG.md: \"## [$version]$rest\" is not \"## [MAJOR.MINOR] - YYYY-MM-DD\" (MAJOR.MINOR.PATCH for a patch release)");
+            fail("CHANGELOG.md: \"## [$version]$rest\" is not \"## [version] - YYYY-MM-DD\", the version " . VERSION_FORM);
         }
         $notes = trim(preg_replace('/^\[[^\]]+\]: .*$/m', '', $body));
         $releases[] = ['version' => $version, 'date' => $d[1], 'notes' => $notes];

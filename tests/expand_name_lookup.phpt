@@ -1,5 +1,5 @@
 --TEST--
-Variable lookup by name: names of every length up to past two words, near misses, numeric names and packed arrays
+Variable lookup by name: names of every length up to past two words, near misses, numeric names, packed arrays and small tables read in any order
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
@@ -15,6 +15,22 @@ $cases = [];
 for ($n = 1; $n <= 20; $n++) {
 	$cases["name of $n bytes"] = ['{' . str_repeat('n', $n) . '}', $vars, "len$n"];
 }
+/* A small table is tried first at the bucket after the last one found, so
+ * that names in the array's order are found at once; any other order, a
+ * deleted bucket or a missing name still finds what $variables[$name]
+ * does. */
+$abcd = ['a' => 1, 'b' => 2, 'c' => 3, 'd' => 4];
+$holes = $abcd;
+unset($holes['b'], $holes['d']);
+$eight = array_combine(range('a', 'h'), range(1, 8));
+$cases += [
+	'small table, names in its order' => ['{a}{b}{c}{d}', $abcd, '1234'],
+	'small table, names in reverse order' => ['{d}{c}{b}{a}', $abcd, '4321'],
+	'small table, names out of order and repeated' => ['{c}{a}{c}{/b,d,a}{?d,d}', $abcd, '313/2/4/1?d=4&d=4'],
+	'small table with deleted buckets' => ['{a}{b}{c}{d}{a}{c}', $holes, '1313'],
+	'missing names between found ones' => ['{a}{x}{b}{y}{c}{zz}{d}', $abcd, '1234'],
+	'the last bucket, then the first' => ['{h}{a}{h}{g}{b}', $eight, '81872'],
+];
 $cases += [
 	'names differing in the first byte only' => ['{xbcdefghi}', ['abcdefghi' => 'a', 'xbcdefghi' => 'x'], 'x'],
 	'names differing in the middle only' => ['{abcdXfghijkl}', ['abcdefghijkl' => 'a', 'abcdXfghijkl' => 'x'], 'x'],
@@ -56,6 +72,12 @@ ok   name of 17 bytes
 ok   name of 18 bytes
 ok   name of 19 bytes
 ok   name of 20 bytes
+ok   small table, names in its order
+ok   small table, names in reverse order
+ok   small table, names out of order and repeated
+ok   small table with deleted buckets
+ok   missing names between found ones
+ok   the last bucket, then the first
 ok   names differing in the first byte only
 ok   names differing in the middle only
 ok   a longer key is not a match

@@ -2,10 +2,10 @@
 A template written in the code and called again and again expands as a fresh parse of it does, through user code that calls quorlin() meanwhile
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
-quorlin() keeps the compiled form of an interned template once the request
-has called it often; the literals below are interned because eval() compiles
-them, and each is called far more often than that. The same bytes built at
-run time are never interned and are parsed at every call.
+The literals below are interned strings, as eval() compiles them, and each
+is called many times; the same bytes built at run time are a string of
+their own. Every call parses its template afresh, whichever string it is
+and whatever ran before it.
 --SKIPIF--
 <?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
@@ -47,9 +47,8 @@ foreach ($templates as $t) {
 }
 echo count($templates), " templates, $differ differ\n";
 
-/* A value whose conversion expands many other literal templates, each often
- * enough to be kept: they take over the slots of the cache, the template in
- * progress among them. */
+/* A value whose conversion expands many other literal templates, each many
+ * times, in the middle of the outer template's expansion. */
 $others = [];
 for ($k = 0; $k < 600; $k++) {
     $others[] = literal_call("/other/$k/{x}");
@@ -76,7 +75,7 @@ for ($i = 0; $i < 20; $i++) {
 var_dump($outer(['a' => 'x/y', 'b' => new Busy, 'c' => 'z']));
 var_dump($others[7](['x' => 'again']), $outer(['a' => 1, 'b' => 2, 'c' => 3]));
 
-/* An exception from a conversion in a kept form's expansion. */
+/* An exception from a conversion, every other call of the same literal. */
 class Boom
 {
     public function __toString(): string
@@ -94,29 +93,6 @@ for ($i = 0; $i < 20; $i++) {
     }
 }
 var_dump($boom(['a' => 'x', 'b' => 'y']));
-
-/* Long templates, each called often: what the cache holds stays within
- * its limit, however many there are. */
-$long = [];
-for ($k = 0; $k < 300; $k++) {
-    $long[] = literal_call(str_repeat("/$k/{a}{b}", 250));
-}
-$base = memory_get_usage();
-foreach ($long as $call) {
-    for ($i = 0; $i < 20; $i++) {
-        $call(['a' => 1, 'b' => 2]);
-    }
-}
-$held = memory_get_usage() - $base;
-echo $held < (3 << 19) ? "bounded\n" : "holds $held bytes\n";
-
-/* A report is asked for: the same answer as for a fresh parse. */
-$report = eval('return static function (array $v) { $s = quorlin(\'{x}{a b}\', $v, $r); return [$s, $r]; };');
-for ($i = 0; $i < 20; $i++) {
-    $got = $report(['x' => 'y']);
-}
-$want = quorlin(fresh('{x}{a b}'), ['x' => 'y'], $r);
-var_dump($got === [$want, $r]);
 ?>
 --EXPECT--
 23 templates, 0 differ
@@ -124,5 +100,3 @@ string(33) "x/y%7C%2Fother%2F599%2F599%7C?c=z"
 string(14) "/other/7/again"
 string(12) "1%7C2%7C?c=3"
 string(3) "x-y"
-bounded
-bool(true)

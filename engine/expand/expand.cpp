@@ -339,11 +339,12 @@ zend_always_inline bool expand_next(const E *expr, const V *var, zval *value, bo
 
 } // namespace
 
-quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out)
+quorlin_status quorlin_expand_expr(const quorlin_expr *expr, HashTable *variables, smart_str *out,
+                                   uint32_t *next_bucket)
 {
 	bool any_defined = false;
 	for (const quorlin_var *var = expr->vars.first; var; var = var->next) {
-		zval *value = quorlin_lookup(variables, var->name, var->name_len);
+		zval *value = quorlin_lookup(variables, var->name, var->name_len, next_bucket);
 		if (!expand_next(expr, var, value, &any_defined, out)) {
 			return QUORLIN_ABORTED;
 		}
@@ -362,4 +363,36 @@ quorlin_status quorlin_expand_form_expr(const quorlin_form_expr *expr, const quo
 		}
 	}
 	return QUORLIN_OK;
+}
+
+quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variables, smart_str *out)
+{
+	/* Held for the whole expansion: a conversion that runs user code may
+	 * drop or change the caller's copy. */
+	GC_TRY_ADDREF(variables);
+	quorlin_out_start(out, form->out_room);
+
+	quorlin_status status = QUORLIN_OK;
+	const char *text = form->text;
+	size_t at = 0;
+	const quorlin_form_expr *e = form->exprs;
+	const quorlin_form_expr *end = e + form->expr_count;
+	for (; e < end; e++) {
+		if (e->error) {
+			continue;
+		}
+		if (e->text_end != at) {
+			quorlin_out_bytes(out, text + at, e->text_end - at);
+			at = e->text_end;
+		}
+		if (quorlin_expand_form_expr(e, form->vars, variables, out) == QUORLIN_ABORTED) {
+			status = QUORLIN_ABORTED;
+			break;
+		}
+	}
+	if (status == QUORLIN_OK && form->text_len != at) {
+		quorlin_out_bytes(out, text + at, form->text_len - at);
+	}
+	zend_array_release(variables);
+	return status;
 }

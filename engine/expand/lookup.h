@@ -9,45 +9,18 @@
 #define QUORLIN_LOOKUP_H
 
 #include "quorlin_engine.h"
+#include "same_bytes.h"
+#include "form/template_form.h"
 
-/* Whether the first and the last sizeof(W) bytes of a and b agree; for
- * sizeof(W) <= n <= 2 * sizeof(W) that is all n bytes. */
-template <typename W>
-static inline bool quorlin_same_ends(const char *a, const char *b, size_t n)
-{
-	W x1, y1, x2, y2;
-	memcpy(&x1, a, sizeof(W));
-	memcpy(&y1, b, sizeof(W));
-	memcpy(&x2, a + n - sizeof(W), sizeof(W));
-	memcpy(&y2, b + n - sizeof(W), sizeof(W));
-	return ((x1 ^ y1) | (x2 ^ y2)) == 0;
-}
-
-/* Compares n bytes with overlapping word loads, reading nothing outside
- * either range. */
-static inline bool quorlin_same_bytes(const char *a, const char *b, size_t n)
-{
-	if (n >= 8) {
-		size_t i = 0;
-		for (; i + 16 < n; i += 8) {
-			if (!quorlin_same_ends<uint64_t>(a + i, b + i, 8)) {
-				return false;
-			}
-		}
-		return quorlin_same_ends<uint64_t>(a + i, b + i, n - i);
-	}
-	if (n >= 4) {
-		return quorlin_same_ends<uint32_t>(a, b, n);
-	}
-	if (n >= 2) {
-		return quorlin_same_ends<uint16_t>(a, b, n);
-	}
-	return n == 0 || a[0] == b[0];
-}
-
+/* Tables with up to this many buckets are scanned rather than probed
+ * through a call. */
 constexpr uint32_t QUORLIN_SCAN_BUCKETS = 8;
 
-static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len)
+/* `next` is the bucket of a small table tried first, and receives the
+ * bucket after the one found: the variables of a template are mostly
+ * listed in the order the caller's array holds them, so that each name is
+ * most often found there, without a loop. */
+static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, size_t len, uint32_t *next)
 {
 	if (HT_IS_PACKED(ht) || ht->nNumUsed > QUORLIN_SCAN_BUCKETS) {
 		return zend_symtable_str_find(ht, name, len);
@@ -56,18 +29,58 @@ static zend_always_inline zval *quorlin_lookup(HashTable *ht, const char *name, 
 	if (ZEND_HANDLE_NUMERIC_STR(name, len, index)) {
 		return zend_hash_index_find(ht, index);
 	}
-	/* Keys are unique, so the first live bucket with the name is the entry
-	 * the hash would find. A deleted bucket holds UNDEF and its key is not
-	 * looked at. */
-	Bucket *b = ht->arData;
-	Bucket *end = b + ht->nNumUsed;
-	for (; b < end; b++) {
-		if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_LEN(b->key) == len
-		    && quorlin_same_bytes(ZSTR_VAL(b->key), name, len)) {
+	/* Keys are unique, so the live bucket with the name is the entry the
+	 * hash would find, whichever bucket is tried first. A deleted bucket
+	 * holds UNDEF and its key is not looked at. */
+	auto holds = [name, len](const Bucket *b) {
+		return Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_LEN(b->key) == len
+		       && quorlin_same_bytes(ZSTR_VAL(b->key), name, len);
+	};
+	Bucket *buckets = ht->arData;
+	if (*next < ht->nNumUsed && holds(buckets + *next)) {
+		return &buckets[(*next)++].val;
+	}
+	Bucket *end = buckets + ht->nNumUsed;
+	for (Bucket *b = buckets; b < end; b++) {
+		if (holds(b)) {
+			*next = (uint32_t)(b - buckets) + 1;
 			return &b->val;
 		}
 	}
 	return nullptr;
+}
+
+/* The entry of `variables` that the variable's name finds, as
+ * $variables[$name] would, or null. */
+static zend_always_inline zval *quorlin_form_lookup(HashTable *variables, const quorlin_form_var *var)
+{
+	const zend_string *key = var->key;
+	if (UNEXPECTED(var->numeric)) {
+		zend_ulong index;
+		ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(key), ZSTR_LEN(key), index);
+		return zend_hash_index_find(variables, index);
+	}
+	if (HT_IS_PACKED(variables)) {
+		return nullptr; /* integer keys only */
+	}
+	if (variables->nNumUsed <= QUORLIN_SCAN_BUCKETS) {
+		/* Keys in a table always carry their hash. A held template is
+		 * expanded again and again against tables of one shape, so the
+		 * bucket of the last match is tried first. */
+		Bucket *buckets = variables->arData;
+		const uint32_t used = variables->nNumUsed;
+		uint32_t i = var->hint < used ? var->hint : 0;
+		for (uint32_t n = 0; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
+			Bucket *b = buckets + i;
+			if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_H(b->key) == ZSTR_H(key)
+			    && ZSTR_LEN(b->key) == ZSTR_LEN(key) && quorlin_same_bytes(ZSTR_VAL(b->key), ZSTR_VAL(key), ZSTR_LEN(key))) {
+				var->hint = (uint8_t)i;
+				return &b->val;
+			}
+		}
+		return nullptr;
+	}
+	return zend_hash_find_known_hash(variables, key);
 }
 
 #endif

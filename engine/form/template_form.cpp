@@ -1,8 +1,8 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
-/* Compilation of a template into its form, and expansion of a form. */
+/* Compilation of a template into its form. */
 #include "form/template_form.h"
-#include "expand/expand.h"
 #include "out_buffer.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -20,6 +20,20 @@ constexpr size_t SCAN_NAMES = 16;
 inline size_t align8(size_t n)
 {
 	return (n + 7) & ~(size_t)7;
+}
+
+/* Copies a part of the form into its block: the parts of a typical
+ * template are a few dozen bytes, copied inline rather than by a call. */
+inline void copy_part(char *w, const char *p, size_t n)
+{
+	if (n <= 16) {
+		quorlin_copy_short(w, p, n);
+	} else if (n <= 32) {
+		quorlin_copy_short(w, p, 16);
+		quorlin_copy_short(w + n - 16, p + n - 16, 16);
+	} else {
+		memcpy(w, p, n);
+	}
 }
 
 /* A byte buffer that starts inside the builder (on the stack) and moves to
@@ -225,7 +239,9 @@ struct form_builder {
 
 	/* Lays the parts out after the text, in the text's own buffer, which
 	 * becomes the form's block; it is resized only when the records do not
-	 * fit in its room or leave most of it unused. */
+	 * fit in its room or leave most of it, and over 1 KiB, unused. A small
+	 * block is kept as it is: its shrinking copy was a tenth of compiling
+	 * a 150-byte template, for a few hundred bytes given back. */
 	quorlin_form *finish(int state, size_t fault)
 	{
 		quorlin_out_reserve(&text, 0); /* a template that wrote nothing */
@@ -236,11 +252,10 @@ struct form_builder {
 		need = zend_safe_address_guarded(1, need, align8(exprs.len));
 		need = zend_safe_address_guarded(1, need, align8(vars.len));
 		need = zend_safe_address_guarded(1, need, names.len);
-		size_t block_size = _ZSTR_STRUCT_SIZE(text.a);
+		const size_t room = _ZSTR_STRUCT_SIZE(text.a);
 		char *block = (char *)text.s;
-		if (need > block_size || (block_size - need > 256 && block_size - need > 2 * need)) {
-			block = quorlin_block_resize(block, _ZSTR_HEADER_SIZE + text_len, block_size, need);
-			block_size = need;
+		if (need > room || (room - need > 1024 && room - need > 2 * need)) {
+			block = quorlin_block_resize(block, _ZSTR_HEADER_SIZE + text_len, room, need);
 		}
 		text.s = nullptr;
 
@@ -248,16 +263,15 @@ struct form_builder {
 		char *exprs_at = (char *)form + align8(sizeof(quorlin_form));
 		char *vars_at = exprs_at + align8(exprs.len);
 		char *names_at = vars_at + align8(vars.len);
-		memcpy(exprs_at, exprs.p, exprs.len);
-		memcpy(vars_at, vars.p, vars.len);
-		memcpy(names_at, names.p, names.len);
+		copy_part(exprs_at, exprs.p, exprs.len);
+		copy_part(vars_at, vars.p, vars.len);
+		copy_part(names_at, names.p, names.len);
 		quorlin_form_var *v = (quorlin_form_var *)vars_at;
 		for (size_t i = 0; i < var_count; i++) {
 			v[i].key = (zend_string *)(names_at + (uintptr_t)v[i].key);
 		}
 
 		form->block = block;
-		form->block_size = block_size;
 		form->refcount = 1;
 		form->state = state;
 		form->fault = fault;
@@ -304,36 +318,4 @@ quorlin_form *quorlin_form_compile(const char *template_, size_t len)
 	}, &b, &fault};
 	quorlin_process_fixed(template_, len, &b.text, &each, &state);
 	return b.finish(state, fault);
-}
-
-quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variables, smart_str *out)
-{
-	/* Held for the whole expansion: a conversion that runs user code may
-	 * drop or change the caller's copy. */
-	GC_TRY_ADDREF(variables);
-	quorlin_out_start(out, form->out_room);
-
-	quorlin_status status = QUORLIN_OK;
-	const char *text = form->text;
-	size_t at = 0;
-	const quorlin_form_expr *e = form->exprs;
-	const quorlin_form_expr *end = e + form->expr_count;
-	for (; e < end; e++) {
-		if (e->error) {
-			continue;
-		}
-		if (e->text_end != at) {
-			quorlin_out_bytes(out, text + at, e->text_end - at);
-			at = e->text_end;
-		}
-		if (quorlin_expand_form_expr(e, form->vars, variables, out) == QUORLIN_ABORTED) {
-			status = QUORLIN_ABORTED;
-			break;
-		}
-	}
-	if (status == QUORLIN_OK && form->text_len != at) {
-		quorlin_out_bytes(out, text + at, form->text_len - at);
-	}
-	zend_array_release(variables);
-	return status;
 }

@@ -37,7 +37,6 @@
 #define QUORLIN_TEMPLATE_FORM_H
 
 #include "quorlin_engine.h"
-#include "expand/lookup.h"
 #include "op_rows.h"
 
 struct quorlin_form_var {
@@ -64,7 +63,6 @@ struct quorlin_form_expr {
 
 struct quorlin_form {
 	void *block;          /* the allocation that holds everything, this header included */
-	size_t block_size;    /* its size */
 	uint32_t refcount;
 	int state;            /* QUORLIN_ERROR_NONE, _SYNTAX or _EXPRESSION */
 	size_t fault;         /* byte offset of the first malformed piece, or QUORLIN_NO_FAULT */
@@ -93,49 +91,6 @@ static inline void quorlin_form_release(quorlin_form *form)
 	if (--form->refcount == 0) {
 		efree(form->block);
 	}
-}
-
-/* Expands the form against `variables` into `out` (empty), byte for byte
- * what quorlin_process writes for the same template. QUORLIN_ABORTED when a
- * string conversion left an exception pending; `out` then holds partial
- * text that the caller discards. */
-quorlin_status quorlin_form_expand(const quorlin_form *form, HashTable *variables, smart_str *out);
-
-/* Tables with up to this many buckets are scanned, comparing the
- * precomputed hashes, rather than probed through a call. */
-constexpr uint32_t QUORLIN_FORM_SCAN_BUCKETS = 8;
-
-/* The entry of `variables` that the variable's name finds, as
- * $variables[$name] would, or null. */
-static zend_always_inline zval *quorlin_form_lookup(HashTable *variables, const quorlin_form_var *var)
-{
-	const zend_string *key = var->key;
-	if (UNEXPECTED(var->numeric)) {
-		zend_ulong index;
-		ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(key), ZSTR_LEN(key), index);
-		return zend_hash_index_find(variables, index);
-	}
-	if (HT_IS_PACKED(variables)) {
-		return nullptr; /* integer keys only */
-	}
-	if (variables->nNumUsed <= QUORLIN_FORM_SCAN_BUCKETS) {
-		/* Keys in a table always carry their hash. A held template is
-		 * expanded again and again against tables of one shape, so the
-		 * bucket of the last match is tried first. */
-		Bucket *buckets = variables->arData;
-		const uint32_t used = variables->nNumUsed;
-		uint32_t i = var->hint < used ? var->hint : 0;
-		for (uint32_t n = 0; n < used; n++, i = i + 1 < used ? i + 1 : 0) {
-			Bucket *b = buckets + i;
-			if (Z_TYPE(b->val) != IS_UNDEF && b->key && ZSTR_H(b->key) == ZSTR_H(key)
-			    && ZSTR_LEN(b->key) == ZSTR_LEN(key) && quorlin_same_bytes(ZSTR_VAL(b->key), ZSTR_VAL(key), ZSTR_LEN(key))) {
-				var->hint = (uint8_t)i;
-				return &b->val;
-			}
-		}
-		return nullptr;
-	}
-	return zend_hash_find_known_hash(variables, key);
 }
 
 #endif
