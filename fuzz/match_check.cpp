@@ -4,12 +4,27 @@
 #include "match_check.h"
 #include "checks.h"
 #include "match/normalize.h"
+#include "match/work.h"
+#include <cstdio>
 
 extern "C" {
 #include "php.h"
 }
 
 namespace {
+
+/* The meter's bound of one match: C0 x (expressions + variables + 1) x
+ * (URI length + 1) units. */
+constexpr size_t C0 = 2 * QM_BUDGET_PER_BYTE;
+
+void check_work()
+{
+	const qm_meter_reading &r = qm_meter_last;
+	if (r.work > C0 * r.scale * (r.uri_len + 1)) {
+		fprintf(stderr, "match work %zu above %zu x %zu x (%zu + 1)\n", r.work, C0, r.scale, r.uri_len);
+		qf_fail("a match's work exceeds the meter's bound");
+	}
+}
 
 const char helper[] =
 	"function qf_match_back(string $t, string $u, bool $n): ?string {"
@@ -34,6 +49,7 @@ bool match_back(const char *tpl, size_t tpl_len, const char *uri, size_t uri_len
 	if (!ok || EG(exception)) {
 		qf_fail("match() threw or failed");
 	}
+	check_work();
 	if (Z_TYPE_P(back) == IS_NULL) {
 		return false;
 	}

@@ -8,6 +8,42 @@
 #include "form/template_form.h"
 #include "match/matcher.h"
 #include "match/normalize.h"
+#include "match/key_hash.h"
+
+extern "C" {
+#include "main/php_globals.h"
+}
+
+#ifdef QUORLIN_MATCH_METER
+qm_meter_reading qm_meter_last;
+
+/* quorlin_match_meter(): the work of the last match(), with what bounds it,
+ * in a build with the meter only (for the tests). */
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_quorlin_match_meter, 0, 0, IS_ARRAY, 0)
+ZEND_END_ARG_INFO()
+
+static ZEND_FUNCTION(quorlin_match_meter)
+{
+	ZEND_PARSE_PARAMETERS_NONE();
+	array_init(return_value);
+	add_assoc_long(return_value, "work", (zend_long)qm_meter_last.work);
+	add_assoc_long(return_value, "scale", (zend_long)qm_meter_last.scale);
+	add_assoc_long(return_value, "length", (zend_long)qm_meter_last.uri_len);
+}
+
+static const zend_function_entry meter_functions[] = {
+	ZEND_FE(quorlin_match_meter, arginfo_quorlin_match_meter)
+	ZEND_FE_END
+};
+#endif
+
+void quorlin_match_startup(int module_number)
+{
+	qm_key_hash_startup();
+#ifdef QUORLIN_MATCH_METER
+	zend_register_functions(nullptr, meter_functions, nullptr, MODULE_PERSISTENT);
+#endif
+}
 
 /* The matcher, and the variables' names as result keys: copies of the
  * form's names (which live in its block and are never stored) made once,
@@ -182,12 +218,15 @@ void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsig
 	}
 }
 
-/* Whether the form expands `variables` to exactly [uri, uri + len). */
-bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri, size_t len)
+/* Whether the form expands `variables` to exactly [uri, uri + len). The
+ * expansion and the comparison count in `w`. */
+bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri, size_t len, qm_work *w)
 {
 	smart_str out = {nullptr, 0};
-	bool same = quorlin_form_expand(form, variables, &out) == QUORLIN_OK && quorlin_out_len(&out) == len
-	            && (len == 0 || !memcmp(ZSTR_VAL(out.s), uri, len));
+	bool same = quorlin_form_expand(form, variables, &out) == QUORLIN_OK;
+	qm_spend(w, quorlin_out_len(&out) + 1);
+	same = same && quorlin_out_len(&out) == len && (len == 0 || !memcmp(ZSTR_VAL(out.s), uri, len));
+	qm_spend(w, len);
 	smart_str_free(&out);
 	return same;
 }
@@ -223,15 +262,22 @@ ZEND_METHOD(Quorlin_Template, match)
 		text = normal;
 	}
 	const unsigned char *u = (const unsigned char *)text;
-	if (qm_matcher_run(m, u, len)) {
+	/* PHP takes at most max_input_vars request variables: no map of the
+	 * result holds more entries. */
+	const size_t max_entries = PG(max_input_vars) > 0 ? (size_t)PG(max_input_vars) : SIZE_MAX;
+	if (qm_matcher_run(m, u, len, max_entries)) {
 		result_of(form, mt, u, return_value);
-		if (!expands_to(form, Z_ARRVAL_P(return_value), text, len)) {
+		qm_spend(&m->work, len + mt->count + 1);
+		if (!expands_to(form, Z_ARRVAL_P(return_value), text, len, &m->work)) {
 			zval_ptr_dtor(return_value);
 			ZVAL_NULL(return_value);
 		}
 	} else {
 		ZVAL_NULL(return_value);
 	}
+#ifdef QUORLIN_MATCH_METER
+	qm_meter_last = qm_meter_reading{m->work.spent, qm_matcher_scale(m), len};
+#endif
 	if (normal) {
 		efree(normal);
 	}

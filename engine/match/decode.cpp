@@ -4,28 +4,38 @@
  * so what is left here is the choice between the value kinds. */
 #include "decode.h"
 #include "uri_chars.h"
+#include "key_hash.h"
 
 namespace {
 
 /* The keys of one map, to find the first key read twice. Open addressing
- * over spans of the URI; equal encoded text is an equal key, because
- * expansion writes every key one way only. */
+ * over spans of the URI with a keyed hash; equal encoded text is an equal
+ * key, because expansion writes every key one way only. Every byte hashed
+ * or compared is counted in `w`. */
 struct key_set {
 	qm_vec<qm_span> slots;
 	size_t used = 0;
 	const unsigned char *u;
-
-	static size_t hash(const unsigned char *p, size_t n)
-	{
-		size_t h = 1469598103934665603ull & SIZE_MAX;
-		for (size_t i = 0; i < n; i++) {
-			h = (h ^ p[i]) * (size_t)1099511628211ull;
-		}
-		return h;
-	}
+	qm_work *w;
 
 	/* A removed key keeps its slot (probing goes on past it). */
 	static constexpr size_t GONE = QM_UNSET - 1;
+
+	size_t hash(qm_span k)
+	{
+		qm_spend(w, k.e - k.b + 1);
+		return (size_t)qm_key_hash(u + k.b, k.e - k.b);
+	}
+
+	bool same(const qm_span &s, qm_span k)
+	{
+		size_t n = k.e - k.b;
+		if (s.b == GONE || s.e - s.b != n) {
+			return false;
+		}
+		qm_spend(w, n + 1);
+		return !memcmp(u + s.b, u + k.b, n);
+	}
 
 	qm_span *slot_of(qm_span k)
 	{
@@ -33,13 +43,12 @@ struct key_set {
 			return nullptr;
 		}
 		size_t mask = slots.len - 1;
-		size_t n = k.e - k.b;
-		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+		for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
 			qm_span &s = slots[i];
 			if (s.b == QM_UNSET) {
 				return nullptr;
 			}
-			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+			if (same(s, k)) {
 				return &s;
 			}
 		}
@@ -55,21 +64,26 @@ struct key_set {
 	}
 
 	/* Adds `k`; false when it was there already. */
-	bool add(qm_span k)
+	bool add(qm_span k) { return add_at(k, nullptr); }
+
+	/* add(), and the key already there in `*was` when not new. */
+	bool add_at(qm_span k, qm_span *was)
 	{
 		if (2 * (used + 1) > slots.len) {
 			grow();
 		}
 		size_t mask = slots.len - 1;
-		size_t n = k.e - k.b;
-		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+		for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
 			qm_span &s = slots[i];
 			if (s.b == QM_UNSET) {
 				s = k;
 				used++;
 				return true;
 			}
-			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+			if (same(s, k)) {
+				if (was) {
+					*was = s;
+				}
 				return false;
 			}
 		}
@@ -115,10 +129,15 @@ struct reader {
 	const qm_automaton *a;
 	const unsigned char *u;
 	qm_decoded *out;
+	qm_work *w;
+
+	/* Counts the bytes of a span a scan reads. */
+	void touch(qm_span s) const { qm_spend(w, s.e - s.b + 1); }
 
 	/* Every raw byte of the span is one the value set writes raw. */
 	bool raw_in_set(qm_span s, bool allow) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
 				i += 2;
@@ -133,6 +152,7 @@ struct reader {
 	 * + and # only a map key (always encoded with U) holds one. */
 	size_t reserved_triplet(qm_span s) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
 				unsigned char b = (unsigned char)(qm_chars.hex[u[i + 1]] * 16 + qm_chars.hex[u[i + 2]]);
@@ -148,6 +168,7 @@ struct reader {
 	/* First raw reserved character in the span, or s.e. */
 	size_t reserved_raw(qm_span s) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
 				i += 2;
@@ -169,6 +190,7 @@ struct reader {
 	 * triplet, or the triplets of one UTF-8 sequence. */
 	size_t characters(qm_span s) const
 	{
+		touch(s);
 		size_t n = 0;
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
@@ -185,6 +207,7 @@ struct reader {
 	/* First raw `c` in the span, or s.e. */
 	size_t find(qm_span s, unsigned char c) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == c) {
 				return i;
@@ -195,10 +218,15 @@ struct reader {
 
 	bool starts_with(qm_span s, const char *p, size_t n) const
 	{
+		qm_spend(w, n + 1);
 		return s.e - s.b >= n && !memcmp(u + s.b, p, n);
 	}
 
-	void item(qm_span key, qm_span val) { out->items.push(qm_item{key, val}); }
+	void item(qm_span key, qm_span val)
+	{
+		qm_spend(w, 1);
+		out->items.push(qm_item{key, val});
+	}
 
 	/* Cuts the value of item k before `bare` (and its ".") and puts the
 	 * bare key `bare` right after it, where expansion writes it. */
@@ -215,6 +243,7 @@ struct reader {
 	/* Items of `s` cut at raw `c`. */
 	void split(qm_span s, unsigned char c)
 	{
+		touch(s);
 		size_t b = s.b;
 		for (size_t i = s.b; i <= s.e; i++) {
 			if (i == s.e || u[i] == c) {
@@ -227,6 +256,7 @@ struct reader {
 	/* Splits at raw `c` and tells whether every part passes raw_in_set. */
 	bool parts_in_set(qm_span s, unsigned char c, bool allow) const
 	{
+		touch(s);
 		size_t b = s.b;
 		for (size_t i = s.b; i <= s.e; i++) {
 			if (i == s.e || u[i] == c) {
@@ -258,6 +288,8 @@ struct reader {
 	{
 		key_set keys;
 		keys.u = u;
+		keys.w = w;
+		touch(t);
 		bool all_integer = true;
 		size_t b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
@@ -306,6 +338,7 @@ struct reader {
 		enum { LONE, EMPTY_VALUE, OPEN, CLOSED } at = CLOSED;
 		key_set keys;
 		keys.u = u;
+		keys.w = w;
 		bool all_integer = true;
 		/* A value goes on across a separator only where the value's set
 		 * writes it raw (",", under + and #, "." always). */
@@ -317,6 +350,7 @@ struct reader {
 		 * a list: no limit falls before it. */
 		const size_t list_bad = allow ? reserved_triplet(t) : find(t, '=');
 		bool prev_forced = false; /* the piece before could only start an entry */
+		touch(t);
 		size_t prev_b = t.b;
 		for (size_t i = t.b; i <= t.e && ok; i++) {
 			if (i != t.e && u[i] != sep) {
@@ -418,6 +452,7 @@ struct reader {
 	 * key is cut as short as it can be while it is new. */
 	bool dotted_map(qm_span t)
 	{
+		touch(t);
 		qm_vec<size_t> eqs; /* the raw "=" */
 		for (size_t i = t.b; i < t.e; i++) {
 			if (u[i] == '=') {
@@ -426,25 +461,26 @@ struct reader {
 		}
 		const size_t r = eqs.len;
 		/* cut[i]: the "." before key i (i >= 1), tried from the last one
-		 * down; a repeated key makes the search go back a key. The search
-		 * is bounded, so a hostile share costs linear time. */
+		 * down; a repeated key makes the search go back a key. Every byte
+		 * it scans or hashes counts against the match's budget. */
 		qm_vec<size_t> cut;
 		cut.reserve(r + 1);
 		cut.len = r + 1;
 		key_set keys;
 		keys.u = u;
+		keys.w = w;
 		keys.add(qm_span{t.b, eqs[0]});
-		size_t budget = 8 * (t.e - t.b) + 256;
 		size_t i = 1;
 		if (r > 1) {
 			cut[1] = eqs[1];
 		}
-		while (i >= 1 && i < r && budget) {
-			budget--;
+		while (i >= 1 && i < r && !qm_spent(w)) {
+			qm_spend(w, 1);
 			size_t d = cut[i];
 			bool found = false;
-			while (!found && d > eqs[i - 1] + 2) {
+			while (!found && d > eqs[i - 1] + 2 && !qm_spent(w)) {
 				d--;
+				qm_spend(w, 1);
 				found = u[d] == '.' && !keys.has(qm_span{d + 1, eqs[i]});
 			}
 			if (found) {
@@ -470,7 +506,8 @@ struct reader {
 			const size_t first_item = out->items.len - r;
 			for (size_t k = out->items.len; all_integer && k-- > first_item;) {
 				qm_span &val = out->items[k].val;
-				for (size_t d = val.e; d-- > val.b + 1;) {
+				for (size_t d = val.e; d-- > val.b + 1 && !qm_spent(w);) {
+					qm_spend(w, 1);
 					qm_span bare{d + 1, val.e};
 					if (u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare)) {
 						item_after(k, bare);
@@ -483,7 +520,7 @@ struct reader {
 		keys.slots.release();
 		eqs.release();
 		cut.release();
-		return ok && !all_integer;
+		return ok && !all_integer && !qm_spent(w);
 	}
 
 	/* A map under + or #, read over all its pieces at once. Not exploded:
@@ -504,8 +541,10 @@ struct reader {
 		struct piece {
 			qm_span p;
 			size_t eq;
+			size_t key; /* the first piece whose key is the same text */
 			bool keyish, valueish;
 		};
+		touch(t);
 		qm_vec<piece> ps;
 		size_t b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
@@ -515,11 +554,49 @@ struct reader {
 				x.eq = explode ? find(x.p, '=') : i;
 				x.keyish = reserved_raw(qm_span{b, x.eq}) == x.eq && reserved_triplet(qm_span{x.eq, i}) == i;
 				x.valueish = reserved_triplet(x.p) == i;
+				x.key = ps.len;
 				ps.push(x);
 				b = i + 1;
 			}
 		}
 		const size_t n = ps.len;
+		/* Each key hashed once: the search then tells keys apart by the
+		 * piece that holds each first, whatever their length. */
+		key_set keys;
+		keys.u = u;
+		keys.w = w;
+		for (size_t k = 0; k < n; k++) {
+			qm_span was;
+			if (!keys.add_at(qm_span{ps[k].p.b, ps[k].eq}, &was)) {
+				size_t lo = 0, hi = k; /* the piece starting at was.b */
+				while (lo < hi) {
+					size_t mid = (lo + hi) / 2;
+					qm_spend(w, 1);
+					if (ps[mid].p.b < was.b) {
+						lo = mid + 1;
+					} else {
+						hi = mid;
+					}
+				}
+				ps[k].key = lo;
+			}
+		}
+		keys.slots.release();
+		/* Per first piece of a key: 1 when the key is in the reading so
+		 * far, 2 when a piece that can only be a key (it holds a key's
+		 * triplet) still holds it further on. Two such pieces of one key
+		 * rule out every reading; one keeps the key from any other. */
+		qm_vec<uint8_t> taken;
+		taken.reserve(n + 1);
+		taken.len = n + 1;
+		memset(taken.p, 0, n + 1);
+		bool forced_twice = false;
+		for (size_t k = 0; k < n; k++) {
+			if (!ps[k].valueish) {
+				forced_twice = forced_twice || taken[ps[k].key];
+				taken[ps[k].key] = 2;
+			}
+		}
 		/* The state after piece k read as `option` from state `st`, or
 		 * STATES when it cannot be read so. */
 		auto step = [&](size_t k, uint8_t st, uint8_t option) -> uint8_t {
@@ -562,17 +639,16 @@ struct reader {
 		qm_vec<uint8_t> before; /* per piece: the state before it */
 		before.reserve(n + 1);
 		before.len = n + 1;
-		key_set keys;
-		keys.u = u;
-		bool ok = n && alive[START];
-		size_t budget = 8 * (t.e - t.b) + 256;
+		bool ok = n && alive[START] && !forced_twice;
 		size_t k = 0;
 		if (ok) {
 			before[0] = START;
 			choice[0] = 0;
 		}
+		/* Each step costs a unit; the match's budget bounds the search. */
 		while (ok && k < n) {
-			if (!budget--) {
+			qm_spend(w, 1);
+			if (qm_spent(w)) {
 				ok = false;
 				break;
 			}
@@ -583,8 +659,11 @@ struct reader {
 				if (to == STATES || !alive[STATES * (k + 1) + to]) {
 					continue;
 				}
-				if (o == AS_KEY && !keys.add(qm_span{ps[k].p.b, ps[k].eq})) {
+				if (o == AS_KEY && (taken[ps[k].key] == 1 || (taken[ps[k].key] == 2 && ps[k].valueish))) {
 					continue;
+				}
+				if (o == AS_KEY) {
+					taken[ps[k].key] = 1;
 				}
 				choice[k] = o;
 				before[k + 1] = to;
@@ -603,7 +682,7 @@ struct reader {
 			}
 			k--;
 			if (choice[k] == AS_KEY) {
-				keys.remove(qm_span{ps[k].p.b, ps[k].eq});
+				taken[ps[k].key] = ps[k].valueish ? 0 : 2;
 			}
 			choice[k]++;
 		}
@@ -619,7 +698,7 @@ struct reader {
 				out->items[out->items.len - 1].val.e = x.p.e; /* the value goes on across the "," */
 			}
 		}
-		keys.slots.release();
+		taken.release();
 		ps.release();
 		alive.release();
 		choice.release();
@@ -685,6 +764,7 @@ struct reader {
 		}
 		/* Exploded under a named operator: name=value pieces for a string
 		 * or a list, key=value pieces for a map. */
+		touch(t);
 		bool all_named = true;
 		size_t pieces = 0;
 		size_t b = t.b;
@@ -700,6 +780,7 @@ struct reader {
 		if (!all_named) {
 			return map(t, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
 		}
+		touch(t);
 		b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
 			if (i == t.e || u[i] == (unsigned char)e.sep) {
@@ -715,14 +796,14 @@ struct reader {
 
 } // namespace
 
-bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out,
-               qm_limit *limit)
+bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, size_t max_entries,
+               qm_work *work, qm_decoded *out, qm_limit *limit)
 {
 	limit->var = QM_NONE;
 	out->values.len = 0;
 	out->items.len = 0;
 	out->values.reserve(a->vars.len);
-	reader r{a, uri, out};
+	reader r{a, uri, out, work};
 	limit->limit = QM_UNSET;
 	const size_t v0 = 2 * a->exprs.len;
 	for (size_t ei = 0; ei < a->exprs.len; ei++) {
@@ -739,6 +820,7 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 			 * with text, or at the expression's end. */
 			size_t ve = end;
 			for (uint32_t w = v + 1; w < e.var_end; w++) {
+				qm_spend(work, 1);
 				if (slots[v0 + w] != QM_UNSET) {
 					ve = slots[v0 + w] - 1;
 					break;
@@ -746,6 +828,11 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 			}
 			size_t first = out->items.len;
 			qm_kind kind = r.read(e, a->vars[v], qm_span{vs, ve}, limit);
+			if (qm_spent(work) || (kind == QM_MAP && out->items.len - first > max_entries)) {
+				/* The budget is spent, or a map has more entries than PHP
+				 * takes request variables: no answer, and no run again. */
+				return false;
+			}
 			if (kind == QM_ABSENT) {
 				if (limit->limit == QM_UNSET) {
 					/* No shorter share is known to be unsound: rule out

@@ -6,6 +6,7 @@
 #define QUORLIN_MATCH_DECODE_H
 
 #include "simulate.h"
+#include "work.h"
 
 enum qm_kind : uint8_t { QM_ABSENT, QM_STRING, QM_LIST, QM_MAP };
 
@@ -30,9 +31,11 @@ struct qm_decoded {
 
 /* Fills `out` (emptied first) from the slots of a successful run. Returns
  * false when some share cannot be read as any value; `limit` then says,
- * when its var is not QM_NONE, which shares a new run must not take. */
-bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out,
-               qm_limit *limit);
+ * when its var is not QM_NONE, which shares a new run must not take. A map
+ * of more than `max_entries` entries, or a reading that spends the rest of
+ * the budget of `work`, gives false with no limit. */
+bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, size_t max_entries,
+               qm_work *work, qm_decoded *out, qm_limit *limit);
 void qm_decoded_free(qm_decoded *d);
 
 /* Length of the decoded text of a span, and the decoding itself into `dst`

@@ -21,9 +21,17 @@ void qm_matcher_free(qm_matcher *m)
 	efree(m);
 }
 
-bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
+size_t qm_matcher_scale(const qm_matcher *m)
+{
+	return m->automaton.exprs.len + m->automaton.vars.len + 1;
+}
+
+bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, size_t max_entries)
 {
 	qm_scratch *s = &m->scratch;
+	qm_work *w = &m->work;
+	w->spent = 0;
+	w->budget = QM_BUDGET_PER_BYTE * qm_matcher_scale(m) * (len + 1);
 	/* Limits belong to one URI. */
 	for (size_t i = 0; i < s->limits.len; i++) {
 		s->limited[s->limits[i].var] = 0;
@@ -31,18 +39,18 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 	s->limits.len = 0;
 	/* A map that repeats a key is the one unsound share the automaton
 	 * cannot see; each such share found rules that share out and runs
-	 * again. The number of runs is bounded, so time stays linear. */
-	for (int run = 0; run <= QM_MAX_RERUNS; run++) {
+	 * again, while the budget lasts. */
+	for (int run = 0; run <= QM_MAX_RERUNS && !qm_spent(w); run++) {
 		/* The first run goes with one thread as long as it can. */
-		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, m->slots) : QM_ONE_PASS_AMBIGUOUS;
+		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, m->slots, w) : QM_ONE_PASS_AMBIGUOUS;
 		if (one == QM_ONE_PASS_NO_MATCH) {
 			return false;
 		}
-		if (one == QM_ONE_PASS_AMBIGUOUS && !qm_simulate(&m->automaton, s, uri, len, m->slots)) {
+		if (one == QM_ONE_PASS_AMBIGUOUS && !qm_simulate(&m->automaton, s, uri, len, m->slots, w)) {
 			return false;
 		}
 		qm_limit limit;
-		bool read = qm_decode(&m->automaton, uri, m->slots, &m->decoded, &limit);
+		bool read = qm_decode(&m->automaton, uri, m->slots, max_entries, w, &m->decoded, &limit);
 		if (read) {
 			return true;
 		}

@@ -13,6 +13,7 @@ struct qm_matcher {
 	qm_scratch scratch;
 	size_t *slots;
 	qm_decoded decoded;
+	qm_work work; /* of the last run */
 };
 
 /* Runs after the first when a map share repeats a key. */
@@ -22,7 +23,13 @@ qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count);
 void qm_matcher_free(qm_matcher *m);
 
 /* Runs the matcher over `uri` and reads the values into m->decoded (one
- * per variable of the pieces, in order). False when no parse exists. */
-bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len);
+ * per variable of the pieces, in order). False when no parse exists, when
+ * a map would hold more than `max_entries` entries, or when the budget of
+ * the URI is spent. */
+bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, size_t max_entries);
+
+/* (expressions + variables + 1): what the budget and the meter's bound
+ * scale with, beside the URI's length. */
+size_t qm_matcher_scale(const qm_matcher *m);
 
 #endif

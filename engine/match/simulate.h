@@ -9,6 +9,7 @@
 #define QUORLIN_MATCH_SIMULATE_H
 
 #include "automaton.h"
+#include "work.h"
 
 /* A share the automaton cannot see is unsound (found by the decoder: a
  * map key read twice, a map of integer keys only, key and value text in
@@ -66,7 +67,8 @@ struct qm_scratch {
 
 /* On success copies the winning capture slots (a->slots of them, QM_UNSET
  * where nothing was recorded) to `out` and returns true. */
-bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *out);
+bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *out,
+                 qm_work *w);
 void qm_scratch_free(qm_scratch *s);
 
 #endif
