@@ -139,18 +139,28 @@ void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, 
 		ZVAL_STR(out, unescaped(uri, items[0].val));
 		return;
 	}
+	if (v.kind == QM_LIST) {
+		size_t count = 1;
+		for (size_t i = v.span.b; i < v.span.e; i++) {
+			count += uri[i] == (unsigned char)v.sep;
+		}
+		array_init_size(out, (uint32_t)MIN(count, (size_t)UINT32_MAX));
+		zend_hash_real_init_packed(Z_ARRVAL_P(out));
+		for (size_t at = v.span.b; at <= v.span.e;) {
+			zval val;
+			ZVAL_STR(&val, unescaped(uri, qm_list_piece(uri, v, &at)));
+			zend_hash_next_index_insert_new(Z_ARRVAL_P(out), &val);
+		}
+		return;
+	}
 	array_init_size(out, (uint32_t)MIN(v.count, (size_t)UINT32_MAX));
 	for (size_t i = 0; i < v.count; i++) {
 		zval val;
 		ZVAL_STR(&val, unescaped(uri, items[i].val));
-		if (v.kind == QM_LIST) {
-			zend_hash_next_index_insert_new(Z_ARRVAL_P(out), &val);
-		} else {
-			/* As the caller would write it: a decimal key is an integer. */
-			zend_string *key = unescaped(uri, items[i].key);
-			zend_symtable_update(Z_ARRVAL_P(out), key, &val);
-			zend_string_release(key);
-		}
+		/* As the caller would write it: a decimal key is an integer. */
+		zend_string *key = unescaped(uri, items[i].key);
+		zend_symtable_update(Z_ARRVAL_P(out), key, &val);
+		zend_string_release(key);
 	}
 }
 

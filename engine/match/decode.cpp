@@ -240,17 +240,15 @@ struct reader {
 		out->items[k + 1] = qm_item{bare, qm_span{bare.e, bare.e}};
 	}
 
-	/* Items of `s` cut at raw `c`. */
-	void split(qm_span s, unsigned char c)
+	/* The list of the pieces of `s` cut at raw `c`: kept as the span, and
+	 * cut when the result is built (qm_list_piece). */
+	qm_value list;
+
+	qm_kind split(qm_span s, unsigned char c, bool named = false)
 	{
 		touch(s);
-		size_t b = s.b;
-		for (size_t i = s.b; i <= s.e; i++) {
-			if (i == s.e || u[i] == c) {
-				item(qm_span{0, 0}, qm_span{b, i});
-				b = i + 1;
-			}
-		}
+		list = qm_value{QM_LIST, 0, 0, s, (char)c, named};
+		return QM_LIST;
 	}
 
 	/* Splits at raw `c` and tells whether every part passes raw_in_set. */
@@ -727,8 +725,7 @@ struct reader {
 				return QM_STRING;
 			}
 			if (!e.allow || reserved_triplet(t) == t.e) {
-				split(t, ',');
-				return QM_LIST;
+				return split(t, ',');
 			}
 			return allow_map(t, false, first_item, limit);
 		}
@@ -738,8 +735,7 @@ struct reader {
 				return QM_STRING;
 			}
 			if (!e.allow && parts_in_set(t, (unsigned char)e.sep, false)) {
-				split(t, (unsigned char)e.sep);
-				return QM_LIST;
+				return split(t, (unsigned char)e.sep);
 			}
 			if (qm_passes((unsigned char)e.sep, false)) {
 				return dotted_map(t) ? QM_MAP : QM_ABSENT;
@@ -759,8 +755,7 @@ struct reader {
 				item(qm_span{0, 0}, val);
 				return QM_STRING;
 			}
-			split(val, ',');
-			return QM_LIST;
+			return split(val, ',');
 		}
 		/* Exploded under a named operator: name=value pieces for a string
 		 * or a list, key=value pieces for a map. */
@@ -780,17 +775,12 @@ struct reader {
 		if (!all_named) {
 			return map(t, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
 		}
-		touch(t);
-		b = t.b;
-		for (size_t i = t.b; i <= t.e; i++) {
-			if (i == t.e || u[i] == (unsigned char)e.sep) {
-				qm_span p{b, i};
-				size_t eq = find(p, '=');
-				item(qm_span{0, 0}, qm_span{eq < p.e ? eq + 1 : p.e, p.e});
-				b = i + 1;
-			}
+		if (pieces > 1) {
+			return split(t, (unsigned char)e.sep, true);
 		}
-		return pieces == 1 ? QM_STRING : QM_LIST;
+		size_t eq = find(t, '=');
+		item(qm_span{0, 0}, qm_span{eq < t.e ? eq + 1 : t.e, t.e});
+		return QM_STRING;
 	}
 };
 
@@ -813,7 +803,7 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 		for (uint32_t v = e.var_begin; v < e.var_end; v++) {
 			size_t vs = slots[v0 + v];
 			if (empty || vs == QM_UNSET) {
-				out->values.push(qm_value{QM_ABSENT, 0, 0});
+				out->values.push(qm_value{QM_ABSENT, 0, 0, {0, 0}, 0, false});
 				continue;
 			}
 			/* The share ends before the separator of the next variable
@@ -845,7 +835,7 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 				limit->var = v;
 				return false;
 			}
-			out->values.push(qm_value{kind, first, out->items.len - first});
+			out->values.push(kind == QM_LIST ? r.list : qm_value{kind, first, out->items.len - first, {0, 0}, 0, false});
 		}
 	}
 	return true;
@@ -855,6 +845,26 @@ void qm_decoded_free(qm_decoded *d)
 {
 	d->values.release();
 	d->items.release();
+}
+
+qm_span qm_list_piece(const unsigned char *uri, const qm_value &v, size_t *at)
+{
+	size_t b = *at, i = b;
+	while (i < v.span.e && uri[i] != (unsigned char)v.sep) {
+		i++;
+	}
+	*at = i + 1;
+	qm_span p{b, i};
+	if (v.named) {
+		/* name=value, or the bare name of an empty value */
+		while (p.b < p.e && uri[p.b] != '=') {
+			p.b++;
+		}
+		if (p.b < p.e) {
+			p.b++;
+		}
+	}
+	return p;
 }
 
 size_t qm_unescaped_len(const unsigned char *uri, qm_span s)

@@ -14,6 +14,7 @@ struct qm_span {
 	size_t b, e;
 };
 
+
 struct qm_item {
 	qm_span key; /* maps only */
 	qm_span val;
@@ -21,7 +22,12 @@ struct qm_item {
 
 struct qm_value {
 	qm_kind kind;
-	size_t first, count; /* items */
+	size_t first, count; /* items, of a string or a map */
+	/* A list: the share, whose pieces are cut at raw `sep`; when `named`,
+	 * each piece is name=value (or the bare name) and holds the value. */
+	qm_span span;
+	char sep;
+	bool named;
 };
 
 struct qm_decoded {
@@ -40,6 +46,10 @@ void qm_decoded_free(qm_decoded *d);
 
 /* Length of the decoded text of a span, and the decoding itself into `dst`
  * (room for that length). Spans hold raw bytes and upper-case triplets. */
+/* The next piece of a list, from *at (v.span.b at first; the pieces end
+ * when *at passes v.span.e). */
+qm_span qm_list_piece(const unsigned char *uri, const qm_value &v, size_t *at);
+
 size_t qm_unescaped_len(const unsigned char *uri, qm_span s);
 void qm_unescape(const unsigned char *uri, qm_span s, char *dst);
 
