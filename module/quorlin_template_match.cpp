@@ -275,14 +275,33 @@ ZEND_METHOD(Quorlin_Template, match)
 	/* PHP takes at most max_input_vars request variables: no map of the
 	 * result holds more entries. */
 	const size_t max_entries = PG(max_input_vars) > 0 ? (size_t)PG(max_input_vars) : SIZE_MAX;
-	if (qm_matcher_run(m, u, len, max_entries)) {
+	/* Rule 0: the URI's first raw "#", and its first raw "?" before that.
+	 * Answers where fixed text of the template (a literal, or the "#" or
+	 * "?" that opens an expression) reads them come first: with both, with
+	 * the "#" alone, with the "?" alone, then with neither. A half where
+	 * the template has no such fixed text cannot hold and is not tried. */
+	const unsigned char *hash = (const unsigned char *)memchr(u, '#', len);
+	const size_t f = hash && m->fixed_hash ? (size_t)(hash - u) : QM_UNSET;
+	const unsigned char *query = (const unsigned char *)memchr(u, '?', hash ? (size_t)(hash - u) : len);
+	const size_t q = query && m->fixed_query ? (size_t)(query - u) : QM_UNSET;
+	qm_spend(&m->work, (hash ? (size_t)(hash - u) : len) + 1);
+	const qm_anchors tries[4] = {{f, q}, {f, QM_UNSET}, {QM_UNSET, q}, {QM_UNSET, QM_UNSET}};
+	qm_matcher_start(m, len);
+	ZVAL_NULL(return_value);
+	for (int k = 0; k < 4 && !qm_spent(&m->work); k++) {
+		const qm_anchors &at = tries[k];
+		if ((k < 2 && f == QM_UNSET) || (k % 2 == 0 && q == QM_UNSET)) {
+			continue; /* the same as a later try */
+		}
+		if (!qm_matcher_run(m, u, len, at, max_entries)) {
+			continue;
+		}
 		result_of(form, mt, u, return_value);
 		qm_spend(&m->work, len + mt->count + 1);
-		if (!expands_to(form, Z_ARRVAL_P(return_value), text, len, &m->work)) {
-			zval_ptr_dtor(return_value);
-			ZVAL_NULL(return_value);
+		if (expands_to(form, Z_ARRVAL_P(return_value), text, len, &m->work)) {
+			break;
 		}
-	} else {
+		zval_ptr_dtor(return_value);
 		ZVAL_NULL(return_value);
 	}
 #ifdef QUORLIN_MATCH_METER

@@ -8,6 +8,14 @@ qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count)
 	/* Zero-filled is the empty state of every member. */
 	qm_matcher *m = (qm_matcher *)ecalloc(1, sizeof(qm_matcher));
 	qm_automaton_build(&m->automaton, pieces, count);
+	const qm_automaton &a = m->automaton;
+	for (size_t i = 0; i < a.nodes.len; i++) {
+		if (a.nodes[i].kind == QM_LIT) {
+			const char *t = a.bytes.p + a.nodes[i].lit_off;
+			m->fixed_hash = m->fixed_hash || memchr(t, '#', a.nodes[i].lit_len);
+			m->fixed_query = m->fixed_query || memchr(t, '?', a.nodes[i].lit_len);
+		}
+	}
 	m->slots = (size_t *)safe_emalloc(m->automaton.slots + 1, sizeof(size_t), 0);
 	return m;
 }
@@ -26,12 +34,16 @@ size_t qm_matcher_scale(const qm_matcher *m)
 	return m->automaton.exprs.len + m->automaton.vars.len + 1;
 }
 
-bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, size_t max_entries)
+void qm_matcher_start(qm_matcher *m, size_t len)
+{
+	m->work.spent = 0;
+	m->work.budget = QM_BUDGET_PER_BYTE * qm_matcher_scale(m) * (len + 1);
+}
+
+bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries)
 {
 	qm_scratch *s = &m->scratch;
 	qm_work *w = &m->work;
-	w->spent = 0;
-	w->budget = QM_BUDGET_PER_BYTE * qm_matcher_scale(m) * (len + 1);
 	/* Limits belong to one URI. */
 	for (size_t i = 0; i < s->limits.len; i++) {
 		s->limited[s->limits[i].var] = 0;
@@ -42,11 +54,11 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, size_t 
 	 * again, while the budget lasts. */
 	for (int run = 0; run <= QM_MAX_RERUNS && !qm_spent(w); run++) {
 		/* The first run goes with one thread as long as it can. */
-		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, m->slots, w) : QM_ONE_PASS_AMBIGUOUS;
+		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, anchors, m->slots, w) : QM_ONE_PASS_AMBIGUOUS;
 		if (one == QM_ONE_PASS_NO_MATCH) {
 			return false;
 		}
-		if (one == QM_ONE_PASS_AMBIGUOUS && !qm_simulate(&m->automaton, s, uri, len, m->slots, w)) {
+		if (one == QM_ONE_PASS_AMBIGUOUS && !qm_simulate(&m->automaton, s, uri, len, anchors, m->slots, w)) {
 			return false;
 		}
 		qm_limit limit;

@@ -10,6 +10,7 @@
 
 struct qm_matcher {
 	qm_automaton automaton;
+	bool fixed_hash, fixed_query; /* fixed text of the template holds a "#", a "?" */
 	qm_scratch scratch;
 	size_t *slots;
 	qm_decoded decoded;
@@ -22,11 +23,14 @@ constexpr int QM_MAX_RERUNS = 32;
 qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count);
 void qm_matcher_free(qm_matcher *m);
 
+/* Starts the work of a match of a URI of `len` bytes: its budget. */
+void qm_matcher_start(qm_matcher *m, size_t len);
+
 /* Runs the matcher over `uri` and reads the values into m->decoded (one
- * per variable of the pieces, in order). False when no parse exists, when
- * a map would hold more than `max_entries` entries, or when the budget of
- * the URI is spent. */
-bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, size_t max_entries);
+ * per variable of the pieces, in order), holding to `anchors` (rule 0).
+ * False when no parse exists, when a map would hold more than
+ * `max_entries` entries, or when the budget of the match is spent. */
+bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries);
 
 /* (expressions + variables + 1): what the budget and the meter's bound
  * scale with, beside the URI's length. */

@@ -169,8 +169,8 @@ inline bool same_bytes(const unsigned char *x, const char *y, size_t n)
 
 } // namespace
 
-qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *slots,
-                               qm_work *w)
+qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len,
+                               qm_anchors anchors, size_t *slots, qm_work *w)
 {
 	qm_spend(w, a->slots + 1);
 	for (uint32_t i = 0; i < a->slots; i++) {
@@ -187,10 +187,10 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 		const qm_node &n = a->nodes[a->node_of[cur]];
 		uint32_t to[2];
 		int count;
-		if (n.kind == QM_RUN && cur == n.base + QM_READY1 && qm_set_has(a, n.solo, uri[p])) {
+		if (n.kind == QM_RUN && cur == n.base + QM_READY1 && qm_set_has(a, n.solo, uri[p]) && !anchors.at(p)) {
 			/* Raw characters that keep the thread where it is. */
 			size_t q = p + 1;
-			while (q < len && qm_set_has(a, n.solo, uri[q])) {
+			while (q < len && qm_set_has(a, n.solo, uri[q]) && !anchors.at(q)) {
 				q++;
 			}
 			qm_spend(w, q - p);
@@ -207,7 +207,8 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 				to[0] = n.base + n.lit_len;
 				p += rest;
 			} else if (n.kind == QM_RUN) {
-				count = qm_byte_step(a, n, cur - n.base, uri[p], to);
+				/* Where rule 0 holds, only fixed text reads. */
+				count = anchors.at(p) ? 0 : qm_byte_step(a, n, cur - n.base, uri[p], to);
 				qm_spend(w, 1);
 				p++;
 			} else {

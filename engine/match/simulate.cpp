@@ -394,8 +394,8 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 
 } // namespace
 
-bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *out,
-                 qm_work *w)
+bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, qm_anchors anchors,
+                 size_t *out, qm_work *w)
 {
 	scratch_fit(s, a, w);
 	qm_spend(w, a->slots + a->vars.len + 1);
@@ -422,9 +422,9 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 			const uint32_t state = x / s->width;
 			const qm_node &n = a->nodes[a->node_of[state]];
 			if (n.kind == QM_RUN && state == n.base + QM_READY1 && !(s->limited.len && s->limited[n.var])
-			    && qm_set_has(a, n.solo, uri[p])) {
+			    && qm_set_has(a, n.solo, uri[p]) && !anchors.at(p)) {
 				size_t q = p + 1;
-				while (q < len && qm_set_has(a, n.solo, uri[q])) {
+				while (q < len && qm_set_has(a, n.solo, uri[q]) && !anchors.at(q)) {
 					q++;
 				}
 				qm_spend(w, q - p);
@@ -451,7 +451,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				if (c == (unsigned char)a->bytes[n.lit_off + (state - n.base)]) {
 					r.offer(h, state + 1, b);
 				}
-			} else if (n.kind == QM_RUN) {
+			} else if (n.kind == QM_RUN && !anchors.at(p)) {
 				r.step_run(h, n, state - n.base, c, b, p);
 			}
 		}
