@@ -109,20 +109,13 @@ struct key_set {
 	}
 };
 
-/* A decimal integer in PHP's canonical form, which an array stores as an
- * integer key. */
+/* A decimal integer in PHP's canonical form and range, which an array
+ * stores as an integer key (its digits and "-" are never encoded). */
 bool integer_key(const unsigned char *p, size_t n)
 {
-	size_t i = n && p[0] == '-' ? 1 : 0;
-	if (i == n || n - i > 19 || (p[i] == '0' && n - i > 1) || (i == 1 && p[i] == '0')) {
-		return false;
-	}
-	for (size_t j = i; j < n; j++) {
-		if (p[j] < '0' || p[j] > '9') {
-			return false;
-		}
-	}
-	return true;
+	zend_ulong index;
+	/* A lone "-" is no integer; PHP's test would read the byte after it. */
+	return n && !(n == 1 && p[0] == '-') && ZEND_HANDLE_NUMERIC_STR((const char *)p, n, index);
 }
 
 struct reader {
