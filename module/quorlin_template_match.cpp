@@ -52,6 +52,11 @@ struct quorlin_matching {
 	qm_matcher *matcher;
 	zend_string **names; /* per variable of the well-formed expressions; null for integer names */
 	size_t count;
+	/* Where a name occurs more than once: per variable, the occurrence of
+	 * its name that reads the most (no prefix, else the longest prefix,
+	 * the first of equals); null when every name occurs once. */
+	size_t *fullest;
+	uint8_t *no_string; /* scratch of the same length for the second reading */
 };
 
 void quorlin_matching_free(quorlin_matching *matching)
@@ -63,6 +68,10 @@ void quorlin_matching_free(quorlin_matching *matching)
 	}
 	if (matching->names) {
 		efree(matching->names);
+	}
+	if (matching->fullest) {
+		efree(matching->fullest);
+		efree(matching->no_string);
 	}
 	qm_matcher_free(matching->matcher);
 	efree(matching);
@@ -164,6 +173,47 @@ void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, 
 	}
 }
 
+/* Fills mt->fullest when some name occurs more than once. */
+void find_fullest(const quorlin_form *form, quorlin_matching *mt)
+{
+	HashTable best; /* name -> index of its fullest occurrence so far */
+	zend_hash_init(&best, 8, nullptr, nullptr, 0);
+	qm_vec<const quorlin_form_var *> vars;
+	bool repeats = false;
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		for (size_t v = 0; v < e.var_count; v++) {
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			const size_t index = vars.len;
+			vars.push(&fv);
+			zval *was = zend_hash_find(&best, fv.key);
+			if (!was) {
+				zval zv;
+				ZVAL_LONG(&zv, (zend_long)index);
+				zend_hash_add_new(&best, fv.key, &zv);
+				continue;
+			}
+			repeats = true;
+			const quorlin_form_var &bv = *vars[(size_t)Z_LVAL_P(was)];
+			if (bv.length != 0 && (fv.length == 0 || fv.length > bv.length)) {
+				ZVAL_LONG(was, (zend_long)index);
+			}
+		}
+	}
+	if (repeats) {
+		mt->fullest = (size_t *)safe_emalloc(vars.len + 1, sizeof(size_t), 0);
+		mt->no_string = (uint8_t *)ecalloc(vars.len + 1, 1);
+		for (size_t i = 0; i < vars.len; i++) {
+			mt->fullest[i] = (size_t)Z_LVAL_P(zend_hash_find(&best, vars[i]->key));
+		}
+	}
+	vars.release();
+	zend_hash_destroy(&best);
+}
+
 quorlin_matching *build_matching(const quorlin_form *form)
 {
 	quorlin_matching *mt = (quorlin_matching *)ecalloc(1, sizeof(quorlin_matching));
@@ -184,12 +234,15 @@ quorlin_matching *build_matching(const quorlin_form *form)
 			mt->names[mt->count++] = name;
 		}
 	}
+	find_fullest(form, mt);
 	return mt;
 }
 
-/* The variables of the matcher's last run, first occurrence of each name
- * that has a value. */
-void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsigned char *uri, zval *result)
+/* The variables of the matcher's last run: the first occurrence of each
+ * name that has a value, or with `fullest`, the fullest occurrence of a
+ * repeated name when it has one. */
+void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsigned char *uri, zval *result,
+               bool fullest = false)
 {
 	const qm_decoded &d = mt->matcher->decoded;
 	array_init(result);
@@ -201,7 +254,11 @@ void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsig
 			continue;
 		}
 		for (size_t v = 0; v < e.var_count; v++, index++) {
-			const qm_value &val = d.values[index];
+			size_t source = index;
+			if (fullest && d.values[mt->fullest[index]].kind != QM_ABSENT) {
+				source = mt->fullest[index];
+			}
+			const qm_value &val = d.values[source];
 			if (val.kind == QM_ABSENT) {
 				continue;
 			}
@@ -239,6 +296,40 @@ bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri,
 	qm_spend(w, len);
 	smart_str_free(&out);
 	return same;
+}
+
+/* The result of the matcher's last successful run into `result` if it
+ * expands back, else null. A repeated name takes the value of its first
+ * occurrence; failing that, of its fullest occurrence, read as a string
+ * and then, if that does not expand back, as a list or map. */
+bool answer(const quorlin_form *form, quorlin_matching *mt, const unsigned char *u, const char *text, size_t len,
+            size_t max_entries, zval *result)
+{
+	qm_matcher *m = mt->matcher;
+	for (int k = 0; k < 3; k++) {
+		if (k == 1 && !mt->fullest) {
+			break;
+		}
+		if (k == 2) {
+			/* The fullest occurrences read as strings, read again. */
+			bool any = false;
+			for (size_t i = 0; i < mt->count; i++) {
+				mt->no_string[i] = mt->fullest[i] == i && m->decoded.values[i].kind == QM_STRING;
+				any = any || mt->no_string[i];
+			}
+			if (!any || !qm_matcher_reread(m, u, max_entries, mt->no_string)) {
+				break;
+			}
+		}
+		result_of(form, mt, u, result, k > 0);
+		qm_spend(&m->work, len + mt->count + 1);
+		if (expands_to(form, Z_ARRVAL_P(result), text, len, &m->work)) {
+			return true;
+		}
+		zval_ptr_dtor(result);
+		ZVAL_NULL(result);
+	}
+	return false;
 }
 
 } // namespace
@@ -296,13 +387,9 @@ ZEND_METHOD(Quorlin_Template, match)
 		if (!qm_matcher_run(m, u, len, at, max_entries)) {
 			continue;
 		}
-		result_of(form, mt, u, return_value);
-		qm_spend(&m->work, len + mt->count + 1);
-		if (expands_to(form, Z_ARRVAL_P(return_value), text, len, &m->work)) {
+		if (answer(form, mt, u, text, len, max_entries, return_value)) {
 			break;
 		}
-		zval_ptr_dtor(return_value);
-		ZVAL_NULL(return_value);
 	}
 #ifdef QUORLIN_MATCH_METER
 	qm_meter_last = qm_meter_reading{m->work.spent, qm_matcher_scale(m), len};

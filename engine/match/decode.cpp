@@ -708,12 +708,16 @@ struct reader {
 		return entries_map(t, explode, true, ',', limit) ? QM_MAP : QM_ABSENT;
 	}
 
+	/* The share is not read as a string (another occurrence of its name
+	 * ruled that out). */
+	bool no_string = false;
+
 	qm_kind read(const qm_expr_info &e, const qm_var_info &v, qm_span t, qm_limit *limit)
 	{
 		const size_t first_item = out->items.len;
 		const char *name = a->bytes.p + v.enc_off;
 		if (!e.named && !v.explode) {
-			if (value_ok(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
+			if (!no_string && value_ok(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
 				item(qm_span{0, 0}, t);
 				return QM_STRING;
 			}
@@ -723,7 +727,7 @@ struct reader {
 			return allow_map(t, false, first_item, limit);
 		}
 		if (!e.named) {
-			if (value_ok(t, e.allow)) {
+			if (!no_string && value_ok(t, e.allow)) {
 				item(qm_span{0, 0}, t);
 				return QM_STRING;
 			}
@@ -744,7 +748,7 @@ struct reader {
 			if (val.b < val.e) {
 				val.b++; /* the "=" */
 			}
-			if (raw_in_set(val, false) && (!v.length || characters(val) <= (size_t)v.length)) {
+			if (!no_string && raw_in_set(val, false) && (!v.length || characters(val) <= (size_t)v.length)) {
 				item(qm_span{0, 0}, val);
 				return QM_STRING;
 			}
@@ -780,7 +784,7 @@ struct reader {
 } // namespace
 
 bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, size_t max_entries,
-               qm_work *work, qm_decoded *out, qm_limit *limit)
+               const uint8_t *no_string, qm_work *work, qm_decoded *out, qm_limit *limit)
 {
 	limit->var = QM_NONE;
 	out->values.len = 0;
@@ -810,6 +814,7 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 				}
 			}
 			size_t first = out->items.len;
+			r.no_string = no_string && no_string[v];
 			qm_kind kind = r.read(e, a->vars[v], qm_span{vs, ve}, limit);
 			if (qm_spent(work) || (kind == QM_MAP && out->items.len - first > max_entries)) {
 				/* The budget is spent, or a map has more entries than PHP

@@ -39,9 +39,10 @@ struct qm_decoded {
  * false when some share cannot be read as any value; `limit` then says,
  * when its var is not QM_NONE, which shares a new run must not take. A map
  * of more than `max_entries` entries, or a reading that spends the rest of
- * the budget of `work`, gives false with no limit. */
+ * the budget of `work`, gives false with no limit. Where `no_string` is
+ * given, the variables it marks are not read as strings. */
 bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, size_t max_entries,
-               qm_work *work, qm_decoded *out, qm_limit *limit);
+               const uint8_t *no_string, qm_work *work, qm_decoded *out, qm_limit *limit);
 void qm_decoded_free(qm_decoded *d);
 
 /* Length of the decoded text of a span, and the decoding itself into `dst`

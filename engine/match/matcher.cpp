@@ -62,7 +62,7 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anch
 			return false;
 		}
 		qm_limit limit;
-		bool read = qm_decode(&m->automaton, uri, m->slots, max_entries, w, &m->decoded, &limit);
+		bool read = qm_decode(&m->automaton, uri, m->slots, max_entries, nullptr, w, &m->decoded, &limit);
 		if (read) {
 			return true;
 		}
@@ -79,4 +79,10 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anch
 		s->limited[limit.var] = 1;
 	}
 	return false;
+}
+
+bool qm_matcher_reread(qm_matcher *m, const unsigned char *uri, size_t max_entries, const uint8_t *no_string)
+{
+	qm_limit limit;
+	return qm_decode(&m->automaton, uri, m->slots, max_entries, no_string, &m->work, &m->decoded, &limit);
 }

@@ -32,6 +32,10 @@ void qm_matcher_start(qm_matcher *m, size_t len);
  * `max_entries` entries, or when the budget of the match is spent. */
 bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries);
 
+/* Reads the values of the last successful run again, with the variables
+ * that `no_string` marks read as lists or maps (never as strings). */
+bool qm_matcher_reread(qm_matcher *m, const unsigned char *uri, size_t max_entries, const uint8_t *no_string);
+
 /* (expressions + variables + 1): what the budget and the meter's bound
  * scale with, beside the URI's length. */
 size_t qm_matcher_scale(const qm_matcher *m);
