@@ -282,11 +282,17 @@ struct reader {
 		keys.w = w;
 		touch(t);
 		bool all_integer = true;
+		size_t entries = 0;
 		size_t b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
 			if (i == t.e || u[i] == sep) {
 				qm_span p{b, i};
 				size_t first = out->items.len;
+				if (++entries > max_entries) {
+					keys.slots.release();
+					refused = true;
+					return false;
+				}
 				pair(p);
 				qm_span k = out->items[first].key;
 				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
@@ -403,6 +409,11 @@ struct reader {
 			}
 			qm_span k{p.b, eq};
 			if (keyish && keys.add(k)) {
+				if (keys.used > max_entries) {
+					refused = true;
+					ok = false;
+					break;
+				}
 				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
 				last = out->items.len;
 				bool with_value = explode && eq < p.e;
@@ -451,6 +462,11 @@ struct reader {
 			}
 		}
 		const size_t r = eqs.len;
+		if (r > max_entries) {
+			eqs.release();
+			refused = true;
+			return false;
+		}
 		/* cut[i]: the "." before key i (i >= 1), tried from the last one
 		 * down; a repeated key makes the search go back a key. Every byte
 		 * it scans or hashes counts against the match's budget. */
@@ -529,112 +545,156 @@ struct reader {
 	{
 		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
 		enum : uint8_t { AS_KEY = 0, AS_VALUE = 1, OPTIONS = 2 };
+		/* Per piece 12 bytes and a word of state, so that a share of
+		 * empty pieces costs 14 bytes a byte: its start and its first raw
+		 * "=" (its end when none) from the share's start, and the first
+		 * piece whose key is the same text. */
 		struct piece {
-			qm_span p;
-			size_t eq;
-			size_t key; /* the first piece whose key is the same text */
-			bool keyish, valueish;
+			uint32_t b, eq, key;
 		};
+		enum : uint16_t {
+			KEYISH = 1, VALUEISH = 2,
+			ALIVE = 4,        /* 4 bits: pieces from here on can be read from each state */
+			CHOICE = 64,      /* 2 bits: the option taken */
+			BEFORE = 256,     /* 2 bits: the state before the piece */
+			TAKEN = 1024,     /* 2 bits, of a key's first piece: 1 in the reading so far, 2 held by a piece that can only be a key */
+		};
+		if (t.e - t.b >= UINT32_MAX) {
+			return false;
+		}
 		touch(t);
+		size_t n = 1;
+		for (size_t i = t.b; i < t.e; i++) {
+			n += u[i] == ',';
+		}
+		/* Exactly n (a vector would round up to a power of two). */
 		qm_vec<piece> ps;
-		size_t b = t.b;
-		for (size_t i = t.b; i <= t.e; i++) {
-			if (i == t.e || u[i] == ',') {
-				piece x;
-				x.p = qm_span{b, i};
-				x.eq = explode ? find(x.p, '=') : i;
-				x.keyish = reserved_raw(qm_span{b, x.eq}) == x.eq && reserved_triplet(qm_span{x.eq, i}) == i;
-				x.valueish = reserved_triplet(x.p) == i;
-				x.key = ps.len;
-				ps.push(x);
-				b = i + 1;
+		qm_vec<uint16_t> bits;
+		ps.p = (piece *)safe_emalloc(n, sizeof(piece), 0);
+		bits.p = (uint16_t *)safe_emalloc(n, sizeof(uint16_t), 0);
+		ps.len = ps.cap = bits.len = bits.cap = n;
+		memset(bits.p, 0, n * sizeof(uint16_t));
+		auto end_of = [&](size_t k) -> size_t { return k + 1 < n ? t.b + ps[k + 1].b - 1 : t.e; };
+		auto eq_of = [&](size_t k) -> size_t { return t.b + ps[k].eq; };
+		auto begin_of = [&](size_t k) -> size_t { return t.b + ps[k].b; };
+		auto field = [&](size_t k, uint16_t unit) -> unsigned { return (bits[k] / unit) & 3; };
+		auto set_field = [&](size_t k, uint16_t unit, unsigned v) {
+			bits[k] = (uint16_t)((bits[k] & ~(3 * unit)) | (v * unit));
+		};
+		{
+			size_t b = t.b, k = 0;
+			for (size_t i = t.b; i <= t.e; i++) {
+				if (i == t.e || u[i] == ',') {
+					qm_span p{b, i};
+					size_t eq = explode ? find(p, '=') : i;
+					ps[k] = piece{(uint32_t)(b - t.b), (uint32_t)(eq - t.b), (uint32_t)k};
+					if (reserved_raw(qm_span{b, eq}) == eq && reserved_triplet(qm_span{eq, i}) == i) {
+						bits[k] |= KEYISH;
+					}
+					if (reserved_triplet(p) == i) {
+						bits[k] |= VALUEISH;
+					}
+					k++;
+					b = i + 1;
+				}
 			}
 		}
-		const size_t n = ps.len;
 		/* Each key hashed once: the search then tells keys apart by the
 		 * piece that holds each first, whatever their length. */
-		key_set keys;
-		keys.u = u;
-		keys.w = w;
-		for (size_t k = 0; k < n; k++) {
-			qm_span was;
-			if (!keys.add_at(qm_span{ps[k].p.b, ps[k].eq}, &was)) {
-				size_t lo = 0, hi = k; /* the piece starting at was.b */
-				while (lo < hi) {
-					size_t mid = (lo + hi) / 2;
-					qm_spend(w, 1);
-					if (ps[mid].p.b < was.b) {
-						lo = mid + 1;
-					} else {
-						hi = mid;
+		{
+			qm_vec<uint32_t> index; /* open addressing over first pieces of keys */
+			size_t used = 0;
+			for (size_t k = 0; k < n; k++) {
+				if (2 * (used + 1) > index.len) {
+					qm_vec<uint32_t> old = index;
+					index = qm_vec<uint32_t>();
+					size_t cap = old.len ? 2 * old.len : 16;
+					index.reserve(cap);
+					index.len = cap;
+					memset(index.p, 0xFF, cap * sizeof(uint32_t));
+					for (size_t i = 0; i < old.len; i++) {
+						if (old[i] != UINT32_MAX) {
+							uint32_t f = old[i];
+							size_t h = (size_t)qm_key_hash(u + begin_of(f), eq_of(f) - begin_of(f));
+							qm_spend(w, eq_of(f) - begin_of(f) + 1);
+							for (h &= cap - 1; index[h] != UINT32_MAX; h = (h + 1) & (cap - 1)) {
+							}
+							index[h] = f;
+						}
+					}
+					old.release();
+				}
+				const size_t kb = begin_of(k), kn = eq_of(k) - kb;
+				qm_spend(w, kn + 1);
+				size_t h = (size_t)qm_key_hash(u + kb, kn) & (index.len - 1);
+				for (;; h = (h + 1) & (index.len - 1)) {
+					uint32_t f = index[h];
+					if (f == UINT32_MAX) {
+						index[h] = (uint32_t)k;
+						used++;
+						break;
+					}
+					if (eq_of(f) - begin_of(f) == kn) {
+						qm_spend(w, kn + 1);
+						if (!memcmp(u + begin_of(f), u + kb, kn)) {
+							ps[k].key = f;
+							break;
+						}
 					}
 				}
-				ps[k].key = lo;
 			}
+			index.release();
 		}
-		keys.slots.release();
-		/* Per first piece of a key: 1 when the key is in the reading so
-		 * far, 2 when a piece that can only be a key (it holds a key's
-		 * triplet) still holds it further on. Two such pieces of one key
-		 * rule out every reading; one keeps the key from any other. */
-		qm_vec<uint8_t> taken;
-		taken.reserve(n + 1);
-		taken.len = n + 1;
-		memset(taken.p, 0, n + 1);
+		/* A key held twice by pieces that can only be keys rules out every
+		 * reading; held once, no other piece may take it. */
 		bool forced_twice = false;
 		for (size_t k = 0; k < n; k++) {
-			if (!ps[k].valueish) {
-				forced_twice = forced_twice || taken[ps[k].key];
-				taken[ps[k].key] = 2;
+			if (!(bits[k] & VALUEISH)) {
+				forced_twice = forced_twice || field(ps[k].key, TAKEN);
+				set_field(ps[k].key, TAKEN, 2);
 			}
 		}
 		/* The state after piece k read as `option` from state `st`, or
 		 * STATES when it cannot be read so. */
 		auto step = [&](size_t k, uint8_t st, uint8_t option) -> uint8_t {
-			const piece &x = ps[k];
 			const bool more = k + 1 < n;
+			const size_t pb = begin_of(k), pe = end_of(k), eq = eq_of(k);
 			if (option == AS_KEY) {
-				uint8_t to = !explode || x.eq == x.p.e ? (uint8_t)KEYED : x.eq + 1 < x.p.e ? (uint8_t)OPEN : (uint8_t)EMPTY;
-				bool ok = x.keyish && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
+				uint8_t to = !explode || eq == pe ? (uint8_t)KEYED : eq + 1 < pe ? (uint8_t)OPEN : (uint8_t)EMPTY;
+				bool ok = (bits[k] & KEYISH) && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
 				return ok ? to : (uint8_t)STATES;
 			}
-			if (!x.valueish) {
+			if (!(bits[k] & VALUEISH)) {
 				return STATES;
 			}
 			if (st == EMPTY || st == OPEN) {
 				return OPEN;
 			}
-			if (!explode && st == KEYED && (x.p.b < x.p.e || more)) {
-				return x.p.b < x.p.e ? OPEN : EMPTY;
+			if (!explode && st == KEYED && (pb < pe || more)) {
+				return pb < pe ? OPEN : EMPTY;
 			}
 			return STATES;
 		};
-		qm_vec<uint8_t> alive; /* (k, st): pieces k.. can be read from st */
-		alive.reserve(STATES * (n + 1));
-		alive.len = STATES * (n + 1);
-		memset(alive.p, 0, alive.len);
-		alive[STATES * n + KEYED] = alive[STATES * n + OPEN] = 1;
+		/* Whether pieces k.. can be read from st (after the last: from a
+		 * key or an open value). */
+		auto alive = [&](size_t k, uint8_t st) -> bool {
+			return k == n ? st == KEYED || st == OPEN : (bits[k] / ALIVE >> st) & 1;
+		};
 		for (size_t k = n; k-- > 0;) {
 			for (uint8_t st = 0; st < STATES; st++) {
 				for (uint8_t o = 0; o < OPTIONS; o++) {
 					uint8_t to = step(k, st, o);
-					if (to != STATES && alive[STATES * (k + 1) + to]) {
-						alive[STATES * k + st] = 1;
+					if (to != STATES && alive(k + 1, to)) {
+						bits[k] |= (uint16_t)(ALIVE << st);
 					}
 				}
 			}
 		}
-		qm_vec<uint8_t> choice; /* per piece: the option taken */
-		choice.reserve(n + 1);
-		choice.len = n + 1;
-		qm_vec<uint8_t> before; /* per piece: the state before it */
-		before.reserve(n + 1);
-		before.len = n + 1;
-		bool ok = n && alive[START] && !forced_twice;
+		bool ok = n && alive(0, START) && !forced_twice;
 		size_t k = 0;
 		if (ok) {
-			before[0] = START;
-			choice[0] = 0;
+			set_field(0, BEFORE, START);
+			set_field(0, CHOICE, 0);
 		}
 		/* Each step costs a unit; the match's budget bounds the search. */
 		while (ok && k < n) {
@@ -643,26 +703,29 @@ struct reader {
 				ok = false;
 				break;
 			}
-			uint8_t st = before[k];
+			uint8_t st = (uint8_t)field(k, BEFORE);
 			bool moved = false;
-			for (uint8_t o = choice[k]; o < OPTIONS && !moved; o++) {
+			const uint32_t key = ps[k].key;
+			for (uint8_t o = (uint8_t)field(k, CHOICE); o < OPTIONS && !moved; o++) {
 				uint8_t to = step(k, st, o);
-				if (to == STATES || !alive[STATES * (k + 1) + to]) {
+				if (to == STATES || !alive(k + 1, to)) {
 					continue;
 				}
-				if (o == AS_KEY && (taken[ps[k].key] == 1 || (taken[ps[k].key] == 2 && ps[k].valueish))) {
+				if (o == AS_KEY && (field(key, TAKEN) == 1 || (field(key, TAKEN) == 2 && (bits[k] & VALUEISH)))) {
 					continue;
 				}
 				if (o == AS_KEY) {
-					taken[ps[k].key] = 1;
+					set_field(key, TAKEN, 1);
 				}
-				choice[k] = o;
-				before[k + 1] = to;
+				set_field(k, CHOICE, o);
+				if (k + 1 < n) {
+					set_field(k + 1, BEFORE, to);
+				}
 				moved = true;
 			}
 			if (moved) {
 				if (++k < n) {
-					choice[k] = 0;
+					set_field(k, CHOICE, 0);
 				}
 				continue;
 			}
@@ -672,28 +735,33 @@ struct reader {
 				break;
 			}
 			k--;
-			if (choice[k] == AS_KEY) {
-				taken[ps[k].key] = ps[k].valueish ? 0 : 2;
+			if (field(k, CHOICE) == AS_KEY) {
+				set_field(ps[k].key, TAKEN, (bits[k] & VALUEISH) ? 0 : 2);
 			}
-			choice[k]++;
+			set_field(k, CHOICE, field(k, CHOICE) + 1);
 		}
 		bool all_integer = true;
+		size_t entries = 0;
 		for (size_t j = 0; ok && j < n; j++) {
-			const piece &x = ps[j];
-			if (choice[j] == AS_KEY) {
-				all_integer = all_integer && integer_key(u + x.p.b, x.eq - x.p.b);
-				item(qm_span{x.p.b, x.eq}, x.eq < x.p.e ? qm_span{x.eq + 1, x.p.e} : qm_span{x.p.e, x.p.e});
-			} else if (before[j] == KEYED) {
-				out->items[out->items.len - 1].val = x.p; /* the value after its key */
+			entries += field(j, CHOICE) == AS_KEY;
+		}
+		if (ok && entries > max_entries) {
+			ok = false;
+			refused = true;
+		}
+		for (size_t j = 0; ok && j < n; j++) {
+			const size_t pb = begin_of(j), pe = end_of(j), eq = eq_of(j);
+			if (field(j, CHOICE) == AS_KEY) {
+				all_integer = all_integer && integer_key(u + pb, eq - pb);
+				item(qm_span{pb, eq}, eq < pe ? qm_span{eq + 1, pe} : qm_span{pe, pe});
+			} else if (field(j, BEFORE) == KEYED) {
+				out->items[out->items.len - 1].val = qm_span{pb, pe}; /* the value after its key */
 			} else {
-				out->items[out->items.len - 1].val.e = x.p.e; /* the value goes on across the "," */
+				out->items[out->items.len - 1].val.e = pe; /* the value goes on across the "," */
 			}
 		}
-		taken.release();
 		ps.release();
-		alive.release();
-		choice.release();
-		before.release();
+		bits.release();
 		return ok && !all_integer;
 	}
 
@@ -711,6 +779,10 @@ struct reader {
 	/* The share is not read as a string (another occurrence of its name
 	 * ruled that out). */
 	bool no_string = false;
+	/* Maps hold at most max_entries entries; refused when one would hold
+	 * more (the match then gives null). */
+	size_t max_entries = SIZE_MAX;
+	bool refused = false;
 
 	qm_kind read(const qm_expr_info &e, const qm_var_info &v, qm_span t, qm_limit *limit)
 	{
@@ -815,8 +887,9 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 			}
 			size_t first = out->items.len;
 			r.no_string = no_string && no_string[v];
+			r.max_entries = max_entries;
 			qm_kind kind = r.read(e, a->vars[v], qm_span{vs, ve}, limit);
-			if (qm_spent(work) || (kind == QM_MAP && out->items.len - first > max_entries)) {
+			if (qm_spent(work) || r.refused || (kind == QM_MAP && out->items.len - first > max_entries)) {
 				/* The budget is spent, or a map has more entries than PHP
 				 * takes request variables: no answer, and no run again. */
 				return false;
