@@ -314,8 +314,15 @@ bool answer(const quorlin_form *form, quorlin_matching *mt, const unsigned char 
 			/* The fullest occurrences read as strings, read again. */
 			bool any = false;
 			for (size_t i = 0; i < mt->count; i++) {
-				mt->no_string[i] = mt->fullest[i] == i && m->decoded.values[i].kind == QM_STRING;
-				any = any || mt->no_string[i];
+				mt->no_string[i] = 0;
+			}
+			for (size_t i = 0; i < mt->count; i++) {
+				/* Marks the fullest occurrence of each repeated name. */
+				const size_t f = mt->fullest[i];
+				if (f != i && m->decoded.values[f].kind == QM_STRING) {
+					mt->no_string[f] = 1;
+					any = true;
+				}
 			}
 			if (!any || !qm_matcher_reread(m, u, max_entries, mt->no_string)) {
 				break;

@@ -13,6 +13,7 @@ SPDX-License-Identifier: BSD-3-Clause
 $cases = [
     ['{x:1}/{x}', 'j/john'],              // "john" gives "j" under :1
     ['{x:1}/{x}', 'ab/ab'],               // a string "ab" gives "a": the list agrees
+    ['{y}/{x:1}/{x}', 'q/ab/ab'],         // a unique name stays a string
     ['{x}/{x:1}', 'john/j'],
     ['{/var:1,var}', '/v/value'],         // RFC 6570, section 3.2.6
     ['/search/{term:1}/{term}', '/search/j/john'],
@@ -34,6 +35,7 @@ foreach ($cases as [$template, $uri]) {
 --EXPECT--
 {x:1}/{x}                j/john             {"x":"john"}
 {x:1}/{x}                ab/ab              {"x":["ab"]}
+{y}/{x:1}/{x}            q/ab/ab            {"y":"q","x":["ab"]}
 {x}/{x:1}                john/j             {"x":"john"}
 {/var:1,var}             /v/value           {"var":"value"}
 /search/{term:1}/{term}  /search/j/john     {"term":"john"}
