@@ -3,6 +3,7 @@
  * template and every URI. */
 #include "match_check.h"
 #include "checks.h"
+#include "memory_bound.h"
 #include "match/normalize.h"
 #include "match/work.h"
 #include <cstdio>
@@ -74,6 +75,12 @@ void qf_check_match(const char *tpl, size_t tpl_len, const char *uri, size_t uri
 	 * inputs that exercise expansion's memory bound would turn into
 	 * timeouts here. URIs up to 64 KiB cover every path of the matcher. */
 	if (uri_len > ((size_t)64 << 10)) {
+		return;
+	}
+	/* A match may spend up to its budget, 256 units for each variable,
+	 * expression and URI byte: on templates of hundreds of variables that
+	 * is seconds under the sanitizers, past the fuzzer's timeout. */
+	if ((2 * qf_spec_count(tpl, tpl_len) + 1) * (uri_len + 1) > ((size_t)1 << 18)) {
 		return;
 	}
 	zval back;

@@ -235,7 +235,7 @@ struct reader {
 
 	/* The list of the pieces of `s` cut at raw `c`: kept as the span, and
 	 * cut when the result is built (qm_list_piece). */
-	qm_value list;
+	qm_value list{};
 
 	qm_kind split(qm_span s, unsigned char c, bool named = false)
 	{
