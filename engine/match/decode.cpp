@@ -558,6 +558,8 @@ struct reader {
 			CHOICE = 64,      /* 2 bits: the option taken */
 			BEFORE = 256,     /* 2 bits: the state before the piece */
 			TAKEN = 1024,     /* 2 bits, of a key's first piece: 1 in the reading so far, 2 held by a piece that can only be a key */
+			AS_KEY_TO = 4096, /* 2 bits: the state after the piece read as a key */
+			FILLED = 16384,   /* the piece is not empty */
 		};
 		if (t.e - t.b >= UINT32_MAX) {
 			return false;
@@ -593,6 +595,11 @@ struct reader {
 					}
 					if (reserved_triplet(p) == i) {
 						bits[k] |= VALUEISH;
+					}
+					const unsigned to = !explode || eq == i ? KEYED : eq + 1 < i ? OPEN : EMPTY;
+					bits[k] |= (uint16_t)(to * AS_KEY_TO);
+					if (b < i) {
+						bits[k] |= FILLED;
 					}
 					k++;
 					b = i + 1;
@@ -656,22 +663,22 @@ struct reader {
 		}
 		/* The state after piece k read as `option` from state `st`, or
 		 * STATES when it cannot be read so. */
-		auto step = [&](size_t k, uint8_t st, uint8_t option) -> uint8_t {
+		auto step = [&](size_t k, uint8_t st, uint8_t option) __attribute__((always_inline)) -> uint8_t {
 			const bool more = k + 1 < n;
-			const size_t pb = begin_of(k), pe = end_of(k), eq = eq_of(k);
+			const uint16_t x = bits[k];
 			if (option == AS_KEY) {
-				uint8_t to = !explode || eq == pe ? (uint8_t)KEYED : eq + 1 < pe ? (uint8_t)OPEN : (uint8_t)EMPTY;
-				bool ok = (bits[k] & KEYISH) && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
+				uint8_t to = (uint8_t)((x / AS_KEY_TO) & 3);
+				bool ok = (x & KEYISH) && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
 				return ok ? to : (uint8_t)STATES;
 			}
-			if (!(bits[k] & VALUEISH)) {
+			if (!(x & VALUEISH)) {
 				return STATES;
 			}
 			if (st == EMPTY || st == OPEN) {
 				return OPEN;
 			}
-			if (!explode && st == KEYED && (pb < pe || more)) {
-				return pb < pe ? OPEN : EMPTY;
+			if (!explode && st == KEYED && ((x & FILLED) || more)) {
+				return (x & FILLED) ? OPEN : EMPTY;
 			}
 			return STATES;
 		};
