@@ -14,6 +14,11 @@ PHP_ARG_ENABLE([quorlin-lto],
   [yes],
   [no])
 
+PHP_ARG_ENABLE([quorlin-match-meter],
+  [whether to build quorlin with the matcher's work meter],
+  [AS_HELP_STRING([--enable-quorlin-match-meter], [Count the work of Template::match() for the tests (not for production)])],
+  [no], [no])
+
 PHP_ARG_ENABLE([quorlin-simd],
   [whether to build quorlin's vector encoder],
   [AS_HELP_STRING([--disable-quorlin-simd], [Build only the portable scalar encoder])],
@@ -38,6 +43,7 @@ if test "$PHP_QUORLIN" != "no"; then
     engine/match/lookahead.cpp
     engine/match/one_pass.cpp
     engine/match/decode.cpp
+    engine/match/key_hash.cpp
     engine/match/matcher.cpp
     engine/match/normalize.cpp
     engine/match/simulate.cpp
@@ -76,6 +82,9 @@ if test "$PHP_QUORLIN" != "no"; then
   QUORLIN_SHARED_LIBADD="$QUORLIN_LTO"
   if test "$PHP_QUORLIN_SIMD" = "no"; then
     QUORLIN_CXXFLAGS="$QUORLIN_CXXFLAGS -DQUORLIN_NO_SIMD"
+  fi
+  if test "$PHP_QUORLIN_MATCH_METER" = "yes"; then
+    QUORLIN_CXXFLAGS="$QUORLIN_CXXFLAGS -DQUORLIN_MATCH_METER"
   fi
   PHP_SUBST(QUORLIN_SHARED_LIBADD)
   PHP_NEW_EXTENSION(quorlin, $QUORLIN_SOURCES, $ext_shared,, $QUORLIN_CXXFLAGS, cxx)

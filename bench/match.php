@@ -85,3 +85,78 @@ growth_row('{a}{b}{c}... 26 adjacent', new Quorlin\Template('{' . implode('}{', 
            static fn (int $n): string => str_repeat('x', $n));
 growth_row('{+a}{+b} on reserved characters', new Quorlin\Template('{+a}{+b}'),
            static fn (int $n): string => substr(str_repeat(":/?#[]@!$&'()*+,;=", intdiv($n, 18) + 1), 0, $n));
+
+/* Hostile URIs: each shape at 8 KiB against the typical route's own 8 KiB
+ * URI, per byte and in the same passes, and its growth from 8 to 64 KiB. */
+function hostile_reserved(int $n): string
+{
+	$s = '%2F,';
+	for ($i = 0; strlen($s) < intdiv($n, 2); $i++) {
+		$s .= 'a' . $i . ',';
+	}
+	return $s . str_repeat('b', max(0, $n - strlen($s) - 4)) . ',%2F';
+}
+function hostile_dotted(int $n): string
+{
+	$third = intdiv($n, 3);
+	return '.k=' . str_repeat('a.', intdiv($third, 2)) . 'b=' . str_repeat('c', $third) . '=v';
+}
+function hostile_reruns(int $n): string
+{
+	$s = '';
+	for ($i = 0; strlen($s) < $n - 8; $i++) {
+		$s .= '%2F' . ($i % 2) . ',' . $i . ',';
+	}
+	return $s . '/a=1/a=1';
+}
+function hostile_query(int $n): string
+{
+	$s = '?';
+	for ($i = 0; strlen($s) < $n; $i++) {
+		$s .= ($i ? '&' : '') . 'k' . $i . '=v';
+	}
+	return $s;
+}
+$words = static function (int $n): string {
+	$s = '';
+	for ($i = 0; strlen($s) < $n; $i++) {
+		$s .= ($i ? '%20' : '') . ['hello', 'world', 'route', 'match', 'posts'][$i % 5];
+	}
+	return $s;
+};
+$shapes = [
+	'typical route' => [$route, static fn (int $n) => '/users/1234/posts/' . $words($n) . '?page=2&limit=10'],
+	'/f/{+rest}' => [new Quorlin\Template('/f/{+rest}'), static fn (int $n) => '/f/' . hostile_reserved($n)],
+	'{+base}/users/{id}' => [new Quorlin\Template('{+base}/users/{id}'), static fn (int $n) => hostile_reserved($n) . '/users/7'],
+	'/p{#frag}' => [new Quorlin\Template('/p{#frag}'), static fn (int $n) => '/p#' . hostile_reserved($n)],
+	'{.m*}' => [new Quorlin\Template('{.m*}'), 'hostile_dotted'],
+	'{+base}{/path*} (reruns)' => [new Quorlin\Template('{+base}{/path*}'), 'hostile_reruns'],
+	'{?query*}' => [new Quorlin\Template('{?query*}'), 'hostile_query'],
+	'{a}{b}' => [new Quorlin\Template('{a}{b}'), static fn (int $n) => str_repeat('x', $n)],
+	'{a}{b}{c}{d}' => [new Quorlin\Template('{a}{b}{c}{d}'), static fn (int $n) => str_repeat('x', $n)],
+	'{x,y} on commas' => [new Quorlin\Template('{x,y}'), static fn (int $n) => str_repeat(',', $n)],
+];
+$runners = [];
+$lengths = [];
+foreach ($shapes as $name => [$t, $make]) {
+	foreach ([8 << 10, 64 << 10] as $size) {
+		$u = $make($size);
+		$lengths["$name@$size"] = strlen($u);
+		$runners["$name@$size"] = static function (int $n) use ($t, $u) {
+			for ($i = 0; $i < $n; $i++) {
+				$v = $t->match($u);
+			}
+			return $v;
+		};
+	}
+}
+$r = bench_compare($runners, 5_000_000);
+printf("\n  %-28s %12s %12s %9s %9s\n", '8 KiB and 64 KiB URIs', 'ns/B 8 KiB', 'ns/B 64 KiB', 'x typical', 'growth');
+$typical = $r['typical route@' . (8 << 10)] / $lengths['typical route@' . (8 << 10)];
+foreach ($shapes as $name => $_) {
+	$a = $r["$name@" . (8 << 10)] / $lengths["$name@" . (8 << 10)];
+	$b = $r["$name@" . (64 << 10)] / $lengths["$name@" . (64 << 10)];
+	$ok = $a / $typical <= 20 && $b / $a <= 1.5;
+	printf("  %-28s %12.1f %12.1f %9.1f %9.2f  %s\n", $name, $a, $b, $a / $typical, $b / $a,
+	       $ok ? 'ok (<= 20, <= 1.5)' : 'MISSED');
+}

@@ -4,7 +4,8 @@
 # module compiled in, under ASan and UBSan, linked against Debian's embed
 # SAPI (libphp8.2-embed). With the argument "memory" it builds
 # fuzz/build-memory/quorlin-fuzz instead: no sanitizer, Zend's own
-# allocator, and every call checked against its memory bound.
+# allocator, and every call checked against its memory bound. Both count
+# the matcher's work (QUORLIN_MATCH_METER) and check it against its bound.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang libclang-rt-14-dev libphp8.2-embed
@@ -13,11 +14,11 @@ mode="${1:-sanitizers}"
 if [ "$mode" = memory ]; then
 	out="$root/fuzz/build-memory"
 	san=""
-	opt="-O2 -DQF_MEMORY_BOUND"
+	opt="-O2 -DQF_MEMORY_BOUND -DQUORLIN_MATCH_METER"
 else
 	out="$root/fuzz/build"
 	san="-fsanitize=address,undefined -fno-sanitize-recover=all"
-	opt="-O1"
+	opt="-O1 -DQUORLIN_MATCH_METER"
 fi
 mkdir -p "$out"
 flags="-g $opt -fno-omit-frame-pointer $san -std=c++20 -fno-exceptions -fno-rtti -Wall -Wno-unused-parameter \

@@ -51,4 +51,29 @@ $d = [
 foreach ($d as $name => [$t, $spec]) {
     file_put_contents("$dir/v_$name", $t . "\0\0" . $spec);
 }
+// URIs made to make the matcher search, as raw description bytes (each
+// input's description is also matched as a URI): the meter's bound must
+// hold on each, at the 4 KiB the fuzzer takes.
+$reserved = '%2F,';
+for ($i = 0; strlen($reserved) < 1800; $i++) {
+    $reserved .= 'a' . $i . ',';
+}
+$reserved .= str_repeat('b', 1800) . ',%2F';
+$query = '?';
+for ($i = 0; strlen($query) < 3900; $i++) {
+    $query .= ($i ? '&' : '') . 'k' . $i . '=v';
+}
+$m = [
+    'reserved_rest' => ['/f/{+rest}', '/f/' . $reserved],
+    'reserved_base' => ['{+base}/users/{id}', $reserved . '/users/7'],
+    'fragment' => ['/p{#frag}', '/p#' . $reserved],
+    'dotted_map' => ['{.m*}', '.k=' . str_repeat('a.', 600) . 'b=' . str_repeat('c', 1200) . '.d=v'],
+    'reruns' => ['{+base}{/path*}', '%2F,' . str_repeat('a', 3800) . ',%2F,b'],
+    'query_keys' => ['{?query*}', $query],
+    'adjacent' => ['{a}{b}{c}{d}', str_repeat('x', 3900)],
+    'commas' => ['{x,y}', str_repeat(',', 3900)],
+];
+foreach ($m as $name => [$t, $uri]) {
+    file_put_contents("$dir/m_$name", $t . "\0\0" . $uri);
+}
 echo count(glob("$dir/*")), " seeds in $dir\n";

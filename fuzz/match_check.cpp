@@ -3,13 +3,29 @@
  * template and every URI. */
 #include "match_check.h"
 #include "checks.h"
+#include "memory_bound.h"
 #include "match/normalize.h"
+#include "match/work.h"
+#include <cstdio>
 
 extern "C" {
 #include "php.h"
 }
 
 namespace {
+
+/* The meter's bound of one match: C0 x (expressions + variables + 1) x
+ * (URI length + 1) units. */
+constexpr size_t C0 = 2 * QM_BUDGET_PER_BYTE;
+
+void check_work()
+{
+	const qm_meter_reading &r = qm_meter_last;
+	if (r.work > C0 * r.scale * (r.uri_len + 1)) {
+		fprintf(stderr, "match work %zu above %zu x %zu x (%zu + 1)\n", r.work, C0, r.scale, r.uri_len);
+		qf_fail("a match's work exceeds the meter's bound");
+	}
+}
 
 const char helper[] =
 	"function qf_match_back(string $t, string $u, bool $n): ?string {"
@@ -34,6 +50,7 @@ bool match_back(const char *tpl, size_t tpl_len, const char *uri, size_t uri_len
 	if (!ok || EG(exception)) {
 		qf_fail("match() threw or failed");
 	}
+	check_work();
 	if (Z_TYPE_P(back) == IS_NULL) {
 		return false;
 	}
@@ -58,6 +75,12 @@ void qf_check_match(const char *tpl, size_t tpl_len, const char *uri, size_t uri
 	 * inputs that exercise expansion's memory bound would turn into
 	 * timeouts here. URIs up to 64 KiB cover every path of the matcher. */
 	if (uri_len > ((size_t)64 << 10)) {
+		return;
+	}
+	/* A match may spend up to its budget, 256 units for each variable,
+	 * expression and URI byte: on templates of hundreds of variables that
+	 * is seconds under the sanitizers, past the fuzzer's timeout. */
+	if ((2 * qf_spec_count(tpl, tpl_len) + 1) * (uri_len + 1) > ((size_t)1 << 18)) {
 		return;
 	}
 	zval back;

@@ -41,6 +41,7 @@ static PHP_MINIT_FUNCTION(quorlin)
 #endif
 	register_quorlin_symbols(module_number);
 	quorlin_encoder_startup();
+	quorlin_match_startup(module_number);
 	quorlin_template_startup(register_class_Quorlin_Template(zend_ce_stringable),
 	                         register_class_Quorlin_TemplateError(zend_ce_value_error));
 	return SUCCESS;

@@ -22,6 +22,8 @@ void quorlin_template_startup(zend_class_entry *template_ce, zend_class_entry *e
 /* What match() keeps in a Template object: the matcher and the names. */
 struct quorlin_matching;
 void quorlin_matching_free(quorlin_matching *matching);
+/* Start-up of matching: the key of the decoder's hash. */
+void quorlin_match_startup(int module_number);
 /* The form of a Template object and the slot of its matching state (null
  * until the first match()); null with an Error thrown for an empty object. */
 quorlin_form *quorlin_template_form(zval *this_, quorlin_matching ***matching);

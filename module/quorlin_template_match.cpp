@@ -9,6 +9,42 @@
 #include "expand/expand.h"
 #include "match/matcher.h"
 #include "match/normalize.h"
+#include "match/key_hash.h"
+
+extern "C" {
+#include "main/php_globals.h"
+}
+
+#ifdef QUORLIN_MATCH_METER
+qm_meter_reading qm_meter_last;
+
+/* quorlin_match_meter(): the work of the last match(), with what bounds it,
+ * in a build with the meter only (for the tests). */
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_quorlin_match_meter, 0, 0, IS_ARRAY, 0)
+ZEND_END_ARG_INFO()
+
+static ZEND_FUNCTION(quorlin_match_meter)
+{
+	ZEND_PARSE_PARAMETERS_NONE();
+	array_init(return_value);
+	add_assoc_long(return_value, "work", (zend_long)qm_meter_last.work);
+	add_assoc_long(return_value, "scale", (zend_long)qm_meter_last.scale);
+	add_assoc_long(return_value, "length", (zend_long)qm_meter_last.uri_len);
+}
+
+static const zend_function_entry meter_functions[] = {
+	ZEND_FE(quorlin_match_meter, arginfo_quorlin_match_meter)
+	ZEND_FE_END
+};
+#endif
+
+void quorlin_match_startup(int module_number)
+{
+	qm_key_hash_startup();
+#ifdef QUORLIN_MATCH_METER
+	zend_register_functions(nullptr, meter_functions, nullptr, MODULE_PERSISTENT);
+#endif
+}
 
 /* The matcher, and the variables' names as result keys: copies of the
  * form's names (which live in its block and are never stored) made once,
@@ -17,6 +53,11 @@ struct quorlin_matching {
 	qm_matcher *matcher;
 	zend_string **names; /* per variable of the well-formed expressions; null for integer names */
 	size_t count;
+	/* Where a name occurs more than once: per variable, the occurrence of
+	 * its name that reads the most (no prefix, else the longest prefix,
+	 * the first of equals); null when every name occurs once. */
+	size_t *fullest;
+	uint8_t *no_string; /* scratch of the same length for the second reading */
 };
 
 void quorlin_matching_free(quorlin_matching *matching)
@@ -28,6 +69,10 @@ void quorlin_matching_free(quorlin_matching *matching)
 	}
 	if (matching->names) {
 		efree(matching->names);
+	}
+	if (matching->fullest) {
+		efree(matching->fullest);
+		efree(matching->no_string);
 	}
 	qm_matcher_free(matching->matcher);
 	efree(matching);
@@ -104,19 +149,70 @@ void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, 
 		ZVAL_STR(out, unescaped(uri, items[0].val));
 		return;
 	}
+	if (v.kind == QM_LIST) {
+		size_t count = 1;
+		for (size_t i = v.span.b; i < v.span.e; i++) {
+			count += uri[i] == (unsigned char)v.sep;
+		}
+		array_init_size(out, (uint32_t)MIN(count, (size_t)UINT32_MAX));
+		zend_hash_real_init_packed(Z_ARRVAL_P(out));
+		for (size_t at = v.span.b; at <= v.span.e;) {
+			zval val;
+			ZVAL_STR(&val, unescaped(uri, qm_list_piece(uri, v, &at)));
+			zend_hash_next_index_insert_new(Z_ARRVAL_P(out), &val);
+		}
+		return;
+	}
 	array_init_size(out, (uint32_t)MIN(v.count, (size_t)UINT32_MAX));
 	for (size_t i = 0; i < v.count; i++) {
 		zval val;
 		ZVAL_STR(&val, unescaped(uri, items[i].val));
-		if (v.kind == QM_LIST) {
-			zend_hash_next_index_insert_new(Z_ARRVAL_P(out), &val);
-		} else {
-			/* As the caller would write it: a decimal key is an integer. */
-			zend_string *key = unescaped(uri, items[i].key);
-			zend_symtable_update(Z_ARRVAL_P(out), key, &val);
-			zend_string_release(key);
+		/* As the caller would write it: a decimal key is an integer. */
+		zend_string *key = unescaped(uri, items[i].key);
+		zend_symtable_update(Z_ARRVAL_P(out), key, &val);
+		zend_string_release(key);
+	}
+}
+
+/* Fills mt->fullest when some name occurs more than once. */
+void find_fullest(const quorlin_form *form, quorlin_matching *mt)
+{
+	HashTable best; /* name -> index of its fullest occurrence so far */
+	zend_hash_init(&best, 8, nullptr, nullptr, 0);
+	qm_vec<const quorlin_form_var *> vars;
+	bool repeats = false;
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		for (size_t v = 0; v < e.var_count; v++) {
+			const quorlin_form_var &fv = form->vars[e.var_start + v];
+			const size_t index = vars.len;
+			vars.push(&fv);
+			zval *was = zend_hash_find(&best, fv.key);
+			if (!was) {
+				zval zv;
+				ZVAL_LONG(&zv, (zend_long)index);
+				zend_hash_add_new(&best, fv.key, &zv);
+				continue;
+			}
+			repeats = true;
+			const quorlin_form_var &bv = *vars[(size_t)Z_LVAL_P(was)];
+			if (bv.length != 0 && (fv.length == 0 || fv.length > bv.length)) {
+				ZVAL_LONG(was, (zend_long)index);
+			}
 		}
 	}
+	if (repeats) {
+		mt->fullest = (size_t *)safe_emalloc(vars.len + 1, sizeof(size_t), 0);
+		mt->no_string = (uint8_t *)ecalloc(vars.len + 1, 1);
+		for (size_t i = 0; i < vars.len; i++) {
+			mt->fullest[i] = (size_t)Z_LVAL_P(zend_hash_find(&best, vars[i]->key));
+		}
+	}
+	vars.release();
+	zend_hash_destroy(&best);
 }
 
 quorlin_matching *build_matching(const quorlin_form *form)
@@ -139,12 +235,15 @@ quorlin_matching *build_matching(const quorlin_form *form)
 			mt->names[mt->count++] = name;
 		}
 	}
+	find_fullest(form, mt);
 	return mt;
 }
 
-/* The variables of the matcher's last run, first occurrence of each name
- * that has a value. */
-void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsigned char *uri, zval *result)
+/* The variables of the matcher's last run: the first occurrence of each
+ * name that has a value, or with `fullest`, the fullest occurrence of a
+ * repeated name when it has one. */
+void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsigned char *uri, zval *result,
+               bool fullest = false)
 {
 	const qm_decoded &d = mt->matcher->decoded;
 	array_init(result);
@@ -156,7 +255,11 @@ void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsig
 			continue;
 		}
 		for (size_t v = 0; v < e.var_count; v++, index++) {
-			const qm_value &val = d.values[index];
+			size_t source = index;
+			if (fullest && d.values[mt->fullest[index]].kind != QM_ABSENT) {
+				source = mt->fullest[index];
+			}
+			const qm_value &val = d.values[source];
 			if (val.kind == QM_ABSENT) {
 				continue;
 			}
@@ -183,14 +286,58 @@ void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsig
 	}
 }
 
-/* Whether the form expands `variables` to exactly [uri, uri + len). */
-bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri, size_t len)
+/* Whether the form expands `variables` to exactly [uri, uri + len). The
+ * expansion and the comparison count in `w`. */
+bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri, size_t len, qm_work *w)
 {
 	smart_str out = {nullptr, 0};
-	bool same = quorlin_form_expand(form, variables, &out) == QUORLIN_OK && quorlin_out_len(&out) == len
-	            && (len == 0 || !memcmp(ZSTR_VAL(out.s), uri, len));
+	bool same = quorlin_form_expand(form, variables, &out) == QUORLIN_OK;
+	qm_spend(w, quorlin_out_len(&out) + 1);
+	same = same && quorlin_out_len(&out) == len && (len == 0 || !memcmp(ZSTR_VAL(out.s), uri, len));
+	qm_spend(w, len);
 	smart_str_free(&out);
 	return same;
+}
+
+/* The result of the matcher's last successful run into `result` if it
+ * expands back, else null. A repeated name takes the value of its first
+ * occurrence; failing that, of its fullest occurrence, read as a string
+ * and then, if that does not expand back, as a list or map. */
+bool answer(const quorlin_form *form, quorlin_matching *mt, const unsigned char *u, const char *text, size_t len,
+            size_t max_entries, zval *result)
+{
+	qm_matcher *m = mt->matcher;
+	for (int k = 0; k < 3; k++) {
+		if (k == 1 && !mt->fullest) {
+			break;
+		}
+		if (k == 2) {
+			/* The fullest occurrences read as strings, read again. */
+			bool any = false;
+			for (size_t i = 0; i < mt->count; i++) {
+				mt->no_string[i] = 0;
+			}
+			for (size_t i = 0; i < mt->count; i++) {
+				/* Marks the fullest occurrence of each repeated name. */
+				const size_t f = mt->fullest[i];
+				if (f != i && m->decoded.values[f].kind == QM_STRING) {
+					mt->no_string[f] = 1;
+					any = true;
+				}
+			}
+			if (!any || !qm_matcher_reread(m, u, max_entries, mt->no_string)) {
+				break;
+			}
+		}
+		result_of(form, mt, u, result, k > 0);
+		qm_spend(&m->work, len + mt->count + 1);
+		if (expands_to(form, Z_ARRVAL_P(result), text, len, &m->work)) {
+			return true;
+		}
+		zval_ptr_dtor(result);
+		ZVAL_NULL(result);
+	}
+	return false;
 }
 
 } // namespace
@@ -224,15 +371,37 @@ ZEND_METHOD(Quorlin_Template, match)
 		text = normal;
 	}
 	const unsigned char *u = (const unsigned char *)text;
-	if (qm_matcher_run(m, u, len)) {
-		result_of(form, mt, u, return_value);
-		if (!expands_to(form, Z_ARRVAL_P(return_value), text, len)) {
-			zval_ptr_dtor(return_value);
-			ZVAL_NULL(return_value);
+	/* PHP takes at most max_input_vars request variables: no map of the
+	 * result holds more entries. */
+	const size_t max_entries = PG(max_input_vars) > 0 ? (size_t)PG(max_input_vars) : SIZE_MAX;
+	/* Rule 0: the URI's first raw "#", and its first raw "?" before that.
+	 * Answers where fixed text of the template (a literal, or the "#" or
+	 * "?" that opens an expression) reads them come first: with both, with
+	 * the "#" alone, with the "?" alone, then with neither. A half where
+	 * the template has no such fixed text cannot hold and is not tried. */
+	const unsigned char *hash = (const unsigned char *)memchr(u, '#', len);
+	const size_t f = hash && m->fixed_hash ? (size_t)(hash - u) : QM_UNSET;
+	const unsigned char *query = (const unsigned char *)memchr(u, '?', hash ? (size_t)(hash - u) : len);
+	const size_t q = query && m->fixed_query ? (size_t)(query - u) : QM_UNSET;
+	qm_spend(&m->work, (hash ? (size_t)(hash - u) : len) + 1);
+	const qm_anchors tries[4] = {{f, q}, {f, QM_UNSET}, {QM_UNSET, q}, {QM_UNSET, QM_UNSET}};
+	qm_matcher_start(m, len);
+	ZVAL_NULL(return_value);
+	for (int k = 0; k < 4 && !qm_spent(&m->work); k++) {
+		const qm_anchors &at = tries[k];
+		if ((k < 2 && f == QM_UNSET) || (k % 2 == 0 && q == QM_UNSET)) {
+			continue; /* the same as a later try */
 		}
-	} else {
-		ZVAL_NULL(return_value);
+		if (!qm_matcher_run(m, u, len, at, max_entries)) {
+			continue;
+		}
+		if (answer(form, mt, u, text, len, max_entries, return_value)) {
+			break;
+		}
 	}
+#ifdef QUORLIN_MATCH_METER
+	qm_meter_last = qm_meter_reading{m->work.spent, qm_matcher_scale(m), len};
+#endif
 	if (normal) {
 		efree(normal);
 	}

@@ -321,11 +321,16 @@ void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 		a->edges.push(qm_edge{a->nodes[entry].base + 1, (int32_t)qm_slot_start(ei)});
 		a->nodes[entry].edge_count = 2;
 
+		/* The variable that takes the first piece, or after a separator the
+		 * next one: each choice node offers one variable and passes on to
+		 * the choice after it, so the edges grow with the variables, not
+		 * with their square. */
 		a->nodes[choose].edge_off = (uint32_t)a->edges.len;
-		for (size_t vi = 0; vi < pc.var_count; vi++) {
-			a->edges.push(qm_edge{layout[vi].start, (int32_t)(var_slot0 + e.var_begin + vi)});
+		a->edges.push(qm_edge{layout[0].start, (int32_t)(var_slot0 + e.var_begin)});
+		if (nextvar[0] != QM_NONE) {
+			a->edges.push(qm_edge{a->nodes[nextvar[0]].base, -1});
 		}
-		a->nodes[choose].edge_count = (uint32_t)pc.var_count;
+		a->nodes[choose].edge_count = (uint32_t)(a->edges.len - a->nodes[choose].edge_off);
 
 		for (size_t vi = 0; vi < pc.var_count; vi++) {
 			const var_layout &l = layout[vi];
@@ -339,10 +344,11 @@ void qm_automaton_build(qm_automaton *a, const qm_piece *pieces, size_t count)
 			if (nextvar[vi] != QM_NONE) {
 				qm_node &nv = a->nodes[nextvar[vi]];
 				nv.edge_off = (uint32_t)a->edges.len;
-				for (size_t vj = vi + 1; vj < pc.var_count; vj++) {
-					a->edges.push(qm_edge{layout[vj].start, (int32_t)(var_slot0 + e.var_begin + vj)});
+				a->edges.push(qm_edge{layout[vi + 1].start, (int32_t)(var_slot0 + e.var_begin + vi + 1)});
+				if (nextvar[vi + 1] != QM_NONE) {
+					a->edges.push(qm_edge{a->nodes[nextvar[vi + 1]].base, -1});
 				}
-				nv.edge_count = (uint32_t)(pc.var_count - vi - 1);
+				nv.edge_count = (uint32_t)(a->edges.len - nv.edge_off);
 			}
 		}
 		a->nodes[exit].edge_off = (uint32_t)a->edges.len;

@@ -4,28 +4,38 @@
  * so what is left here is the choice between the value kinds. */
 #include "decode.h"
 #include "uri_chars.h"
+#include "key_hash.h"
 
 namespace {
 
 /* The keys of one map, to find the first key read twice. Open addressing
- * over spans of the URI; equal encoded text is an equal key, because
- * expansion writes every key one way only. */
+ * over spans of the URI with a keyed hash; equal encoded text is an equal
+ * key, because expansion writes every key one way only. Every byte hashed
+ * or compared is counted in `w`. */
 struct key_set {
 	qm_vec<qm_span> slots;
 	size_t used = 0;
 	const unsigned char *u;
-
-	static size_t hash(const unsigned char *p, size_t n)
-	{
-		size_t h = 1469598103934665603ull & SIZE_MAX;
-		for (size_t i = 0; i < n; i++) {
-			h = (h ^ p[i]) * (size_t)1099511628211ull;
-		}
-		return h;
-	}
+	qm_work *w;
 
 	/* A removed key keeps its slot (probing goes on past it). */
 	static constexpr size_t GONE = QM_UNSET - 1;
+
+	size_t hash(qm_span k)
+	{
+		qm_spend(w, k.e - k.b + 1);
+		return (size_t)qm_key_hash(u + k.b, k.e - k.b);
+	}
+
+	bool same(const qm_span &s, qm_span k)
+	{
+		size_t n = k.e - k.b;
+		if (s.b == GONE || s.e - s.b != n) {
+			return false;
+		}
+		qm_spend(w, n + 1);
+		return !memcmp(u + s.b, u + k.b, n);
+	}
 
 	qm_span *slot_of(qm_span k)
 	{
@@ -33,13 +43,12 @@ struct key_set {
 			return nullptr;
 		}
 		size_t mask = slots.len - 1;
-		size_t n = k.e - k.b;
-		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+		for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
 			qm_span &s = slots[i];
 			if (s.b == QM_UNSET) {
 				return nullptr;
 			}
-			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+			if (same(s, k)) {
 				return &s;
 			}
 		}
@@ -55,21 +64,26 @@ struct key_set {
 	}
 
 	/* Adds `k`; false when it was there already. */
-	bool add(qm_span k)
+	bool add(qm_span k) { return add_at(k, nullptr); }
+
+	/* add(), and the key already there in `*was` when not new. */
+	bool add_at(qm_span k, qm_span *was)
 	{
 		if (2 * (used + 1) > slots.len) {
 			grow();
 		}
 		size_t mask = slots.len - 1;
-		size_t n = k.e - k.b;
-		for (size_t i = hash(u + k.b, n) & mask;; i = (i + 1) & mask) {
+		for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
 			qm_span &s = slots[i];
 			if (s.b == QM_UNSET) {
 				s = k;
 				used++;
 				return true;
 			}
-			if (s.b != GONE && s.e - s.b == n && !memcmp(u + s.b, u + k.b, n)) {
+			if (same(s, k)) {
+				if (was) {
+					*was = s;
+				}
 				return false;
 			}
 		}
@@ -95,30 +109,28 @@ struct key_set {
 	}
 };
 
-/* A decimal integer in PHP's canonical form, which an array stores as an
- * integer key. */
+/* A decimal integer in PHP's canonical form and range, which an array
+ * stores as an integer key (its digits and "-" are never encoded). */
 bool integer_key(const unsigned char *p, size_t n)
 {
-	size_t i = n && p[0] == '-' ? 1 : 0;
-	if (i == n || n - i > 19 || (p[i] == '0' && n - i > 1) || (i == 1 && p[i] == '0')) {
-		return false;
-	}
-	for (size_t j = i; j < n; j++) {
-		if (p[j] < '0' || p[j] > '9') {
-			return false;
-		}
-	}
-	return true;
+	zend_ulong index;
+	/* A lone "-" is no integer; PHP's test would read the byte after it. */
+	return n && !(n == 1 && p[0] == '-') && ZEND_HANDLE_NUMERIC_STR((const char *)p, n, index);
 }
 
 struct reader {
 	const qm_automaton *a;
 	const unsigned char *u;
 	qm_decoded *out;
+	qm_work *w;
+
+	/* Counts the bytes of a span a scan reads. */
+	void touch(qm_span s) const { qm_spend(w, s.e - s.b + 1); }
 
 	/* Every raw byte of the span is one the value set writes raw. */
 	bool raw_in_set(qm_span s, bool allow) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
 				i += 2;
@@ -133,6 +145,7 @@ struct reader {
 	 * + and # only a map key (always encoded with U) holds one. */
 	size_t reserved_triplet(qm_span s) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
 				unsigned char b = (unsigned char)(qm_chars.hex[u[i + 1]] * 16 + qm_chars.hex[u[i + 2]]);
@@ -148,6 +161,7 @@ struct reader {
 	/* First raw reserved character in the span, or s.e. */
 	size_t reserved_raw(qm_span s) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
 				i += 2;
@@ -169,6 +183,7 @@ struct reader {
 	 * triplet, or the triplets of one UTF-8 sequence. */
 	size_t characters(qm_span s) const
 	{
+		touch(s);
 		size_t n = 0;
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == '%') {
@@ -185,6 +200,7 @@ struct reader {
 	/* First raw `c` in the span, or s.e. */
 	size_t find(qm_span s, unsigned char c) const
 	{
+		touch(s);
 		for (size_t i = s.b; i < s.e; i++) {
 			if (u[i] == c) {
 				return i;
@@ -195,10 +211,15 @@ struct reader {
 
 	bool starts_with(qm_span s, const char *p, size_t n) const
 	{
+		qm_spend(w, n + 1);
 		return s.e - s.b >= n && !memcmp(u + s.b, p, n);
 	}
 
-	void item(qm_span key, qm_span val) { out->items.push(qm_item{key, val}); }
+	void item(qm_span key, qm_span val)
+	{
+		qm_spend(w, 1);
+		out->items.push(qm_item{key, val});
+	}
 
 	/* Cuts the value of item k before `bare` (and its ".") and puts the
 	 * bare key `bare` right after it, where expansion writes it. */
@@ -212,21 +233,21 @@ struct reader {
 		out->items[k + 1] = qm_item{bare, qm_span{bare.e, bare.e}};
 	}
 
-	/* Items of `s` cut at raw `c`. */
-	void split(qm_span s, unsigned char c)
+	/* The list of the pieces of `s` cut at raw `c`: kept as the span, and
+	 * cut when the result is built (qm_list_piece). */
+	qm_value list{};
+
+	qm_kind split(qm_span s, unsigned char c, bool named = false)
 	{
-		size_t b = s.b;
-		for (size_t i = s.b; i <= s.e; i++) {
-			if (i == s.e || u[i] == c) {
-				item(qm_span{0, 0}, qm_span{b, i});
-				b = i + 1;
-			}
-		}
+		touch(s);
+		list = qm_value{QM_LIST, 0, 0, s, (char)c, named};
+		return QM_LIST;
 	}
 
 	/* Splits at raw `c` and tells whether every part passes raw_in_set. */
 	bool parts_in_set(qm_span s, unsigned char c, bool allow) const
 	{
+		touch(s);
 		size_t b = s.b;
 		for (size_t i = s.b; i <= s.e; i++) {
 			if (i == s.e || u[i] == c) {
@@ -258,12 +279,20 @@ struct reader {
 	{
 		key_set keys;
 		keys.u = u;
+		keys.w = w;
+		touch(t);
 		bool all_integer = true;
+		size_t entries = 0;
 		size_t b = t.b;
 		for (size_t i = t.b; i <= t.e; i++) {
 			if (i == t.e || u[i] == sep) {
 				qm_span p{b, i};
 				size_t first = out->items.len;
+				if (++entries > max_entries) {
+					keys.slots.release();
+					refused = true;
+					return false;
+				}
 				pair(p);
 				qm_span k = out->items[first].key;
 				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
@@ -306,6 +335,7 @@ struct reader {
 		enum { LONE, EMPTY_VALUE, OPEN, CLOSED } at = CLOSED;
 		key_set keys;
 		keys.u = u;
+		keys.w = w;
 		bool all_integer = true;
 		/* A value goes on across a separator only where the value's set
 		 * writes it raw (",", under + and #, "." always). */
@@ -317,6 +347,7 @@ struct reader {
 		 * a list: no limit falls before it. */
 		const size_t list_bad = allow ? reserved_triplet(t) : find(t, '=');
 		bool prev_forced = false; /* the piece before could only start an entry */
+		touch(t);
 		size_t prev_b = t.b;
 		for (size_t i = t.b; i <= t.e && ok; i++) {
 			if (i != t.e && u[i] != sep) {
@@ -378,6 +409,11 @@ struct reader {
 			}
 			qm_span k{p.b, eq};
 			if (keyish && keys.add(k)) {
+				if (keys.used > max_entries) {
+					refused = true;
+					ok = false;
+					break;
+				}
 				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
 				last = out->items.len;
 				bool with_value = explode && eq < p.e;
@@ -418,6 +454,7 @@ struct reader {
 	 * key is cut as short as it can be while it is new. */
 	bool dotted_map(qm_span t)
 	{
+		touch(t);
 		qm_vec<size_t> eqs; /* the raw "=" */
 		for (size_t i = t.b; i < t.e; i++) {
 			if (u[i] == '=') {
@@ -425,26 +462,32 @@ struct reader {
 			}
 		}
 		const size_t r = eqs.len;
+		if (r > max_entries) {
+			eqs.release();
+			refused = true;
+			return false;
+		}
 		/* cut[i]: the "." before key i (i >= 1), tried from the last one
-		 * down; a repeated key makes the search go back a key. The search
-		 * is bounded, so a hostile share costs linear time. */
+		 * down; a repeated key makes the search go back a key. Every byte
+		 * it scans or hashes counts against the match's budget. */
 		qm_vec<size_t> cut;
 		cut.reserve(r + 1);
 		cut.len = r + 1;
 		key_set keys;
 		keys.u = u;
+		keys.w = w;
 		keys.add(qm_span{t.b, eqs[0]});
-		size_t budget = 8 * (t.e - t.b) + 256;
 		size_t i = 1;
 		if (r > 1) {
 			cut[1] = eqs[1];
 		}
-		while (i >= 1 && i < r && budget) {
-			budget--;
+		while (i >= 1 && i < r && !qm_spent(w)) {
+			qm_spend(w, 1);
 			size_t d = cut[i];
 			bool found = false;
-			while (!found && d > eqs[i - 1] + 2) {
+			while (!found && d > eqs[i - 1] + 2 && !qm_spent(w)) {
 				d--;
+				qm_spend(w, 1);
 				found = u[d] == '.' && !keys.has(qm_span{d + 1, eqs[i]});
 			}
 			if (found) {
@@ -470,7 +513,8 @@ struct reader {
 			const size_t first_item = out->items.len - r;
 			for (size_t k = out->items.len; all_integer && k-- > first_item;) {
 				qm_span &val = out->items[k].val;
-				for (size_t d = val.e; d-- > val.b + 1;) {
+				for (size_t d = val.e; d-- > val.b + 1 && !qm_spent(w);) {
+					qm_spend(w, 1);
 					qm_span bare{d + 1, val.e};
 					if (u[d] == '.' && !integer_key(u + bare.b, bare.e - bare.b) && !keys.has(bare)) {
 						item_after(k, bare);
@@ -483,7 +527,7 @@ struct reader {
 		keys.slots.release();
 		eqs.release();
 		cut.release();
-		return ok && !all_integer;
+		return ok && !all_integer && !qm_spent(w);
 	}
 
 	/* A map under + or #, read over all its pieces at once. Not exploded:
@@ -501,98 +545,194 @@ struct reader {
 	{
 		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
 		enum : uint8_t { AS_KEY = 0, AS_VALUE = 1, OPTIONS = 2 };
+		/* Per piece 12 bytes and a word of state, so that a share of
+		 * empty pieces costs 14 bytes a byte: its start and its first raw
+		 * "=" (its end when none) from the share's start, and the first
+		 * piece whose key is the same text. */
 		struct piece {
-			qm_span p;
-			size_t eq;
-			bool keyish, valueish;
+			uint32_t b, eq, key;
 		};
+		enum : uint16_t {
+			KEYISH = 1, VALUEISH = 2,
+			ALIVE = 4,        /* 4 bits: pieces from here on can be read from each state */
+			CHOICE = 64,      /* 2 bits: the option taken */
+			BEFORE = 256,     /* 2 bits: the state before the piece */
+			TAKEN = 1024,     /* 2 bits, of a key's first piece: 1 in the reading so far, 2 held by a piece that can only be a key */
+			AS_KEY_TO = 4096, /* 2 bits: the state after the piece read as a key */
+			FILLED = 16384,   /* the piece is not empty */
+		};
+		if (t.e - t.b >= UINT32_MAX) {
+			return false;
+		}
+		touch(t);
+		size_t n = 1;
+		for (size_t i = t.b; i < t.e; i++) {
+			n += u[i] == ',';
+		}
+		/* Exactly n (a vector would round up to a power of two). */
 		qm_vec<piece> ps;
-		size_t b = t.b;
-		for (size_t i = t.b; i <= t.e; i++) {
-			if (i == t.e || u[i] == ',') {
-				piece x;
-				x.p = qm_span{b, i};
-				x.eq = explode ? find(x.p, '=') : i;
-				x.keyish = reserved_raw(qm_span{b, x.eq}) == x.eq && reserved_triplet(qm_span{x.eq, i}) == i;
-				x.valueish = reserved_triplet(x.p) == i;
-				ps.push(x);
-				b = i + 1;
+		qm_vec<uint16_t> bits;
+		ps.p = (piece *)safe_emalloc(n, sizeof(piece), 0);
+		bits.p = (uint16_t *)safe_emalloc(n, sizeof(uint16_t), 0);
+		ps.len = ps.cap = bits.len = bits.cap = n;
+		memset(bits.p, 0, n * sizeof(uint16_t));
+		auto end_of = [&](size_t k) -> size_t { return k + 1 < n ? t.b + ps[k + 1].b - 1 : t.e; };
+		auto eq_of = [&](size_t k) -> size_t { return t.b + ps[k].eq; };
+		auto begin_of = [&](size_t k) -> size_t { return t.b + ps[k].b; };
+		auto field = [&](size_t k, uint16_t unit) -> unsigned { return (bits[k] / unit) & 3; };
+		auto set_field = [&](size_t k, uint16_t unit, unsigned v) {
+			bits[k] = (uint16_t)((bits[k] & ~(3 * unit)) | (v * unit));
+		};
+		{
+			size_t b = t.b, k = 0;
+			for (size_t i = t.b; i <= t.e; i++) {
+				if (i == t.e || u[i] == ',') {
+					qm_span p{b, i};
+					size_t eq = explode ? find(p, '=') : i;
+					ps[k] = piece{(uint32_t)(b - t.b), (uint32_t)(eq - t.b), (uint32_t)k};
+					if (reserved_raw(qm_span{b, eq}) == eq && reserved_triplet(qm_span{eq, i}) == i) {
+						bits[k] |= KEYISH;
+					}
+					if (reserved_triplet(p) == i) {
+						bits[k] |= VALUEISH;
+					}
+					const unsigned to = !explode || eq == i ? KEYED : eq + 1 < i ? OPEN : EMPTY;
+					bits[k] |= (uint16_t)(to * AS_KEY_TO);
+					if (b < i) {
+						bits[k] |= FILLED;
+					}
+					k++;
+					b = i + 1;
+				}
 			}
 		}
-		const size_t n = ps.len;
+		/* Each key hashed once: the search then tells keys apart by the
+		 * piece that holds each first, whatever their length. */
+		{
+			qm_vec<uint32_t> index; /* open addressing over first pieces of keys */
+			size_t used = 0;
+			for (size_t k = 0; k < n; k++) {
+				if (2 * (used + 1) > index.len) {
+					qm_vec<uint32_t> old = index;
+					index = qm_vec<uint32_t>();
+					size_t cap = old.len ? 2 * old.len : 16;
+					index.reserve(cap);
+					index.len = cap;
+					memset(index.p, 0xFF, cap * sizeof(uint32_t));
+					for (size_t i = 0; i < old.len; i++) {
+						if (old[i] != UINT32_MAX) {
+							uint32_t f = old[i];
+							size_t h = (size_t)qm_key_hash(u + begin_of(f), eq_of(f) - begin_of(f));
+							qm_spend(w, eq_of(f) - begin_of(f) + 1);
+							for (h &= cap - 1; index[h] != UINT32_MAX; h = (h + 1) & (cap - 1)) {
+							}
+							index[h] = f;
+						}
+					}
+					old.release();
+				}
+				const size_t kb = begin_of(k), kn = eq_of(k) - kb;
+				qm_spend(w, kn + 1);
+				size_t h = (size_t)qm_key_hash(u + kb, kn) & (index.len - 1);
+				for (;; h = (h + 1) & (index.len - 1)) {
+					uint32_t f = index[h];
+					if (f == UINT32_MAX) {
+						index[h] = (uint32_t)k;
+						used++;
+						break;
+					}
+					if (eq_of(f) - begin_of(f) == kn) {
+						qm_spend(w, kn + 1);
+						if (!memcmp(u + begin_of(f), u + kb, kn)) {
+							ps[k].key = f;
+							break;
+						}
+					}
+				}
+			}
+			index.release();
+		}
+		/* A key held twice by pieces that can only be keys rules out every
+		 * reading; held once, no other piece may take it. */
+		bool forced_twice = false;
+		for (size_t k = 0; k < n; k++) {
+			if (!(bits[k] & VALUEISH)) {
+				forced_twice = forced_twice || field(ps[k].key, TAKEN);
+				set_field(ps[k].key, TAKEN, 2);
+			}
+		}
 		/* The state after piece k read as `option` from state `st`, or
 		 * STATES when it cannot be read so. */
-		auto step = [&](size_t k, uint8_t st, uint8_t option) -> uint8_t {
-			const piece &x = ps[k];
+		auto step = [&](size_t k, uint8_t st, uint8_t option) __attribute__((always_inline)) -> uint8_t {
 			const bool more = k + 1 < n;
+			const uint16_t x = bits[k];
 			if (option == AS_KEY) {
-				uint8_t to = !explode || x.eq == x.p.e ? (uint8_t)KEYED : x.eq + 1 < x.p.e ? (uint8_t)OPEN : (uint8_t)EMPTY;
-				bool ok = x.keyish && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
+				uint8_t to = (uint8_t)((x / AS_KEY_TO) & 3);
+				bool ok = (x & KEYISH) && (st == START || st == KEYED || st == OPEN) && (to != EMPTY || more);
 				return ok ? to : (uint8_t)STATES;
 			}
-			if (!x.valueish) {
+			if (!(x & VALUEISH)) {
 				return STATES;
 			}
 			if (st == EMPTY || st == OPEN) {
 				return OPEN;
 			}
-			if (!explode && st == KEYED && (x.p.b < x.p.e || more)) {
-				return x.p.b < x.p.e ? OPEN : EMPTY;
+			if (!explode && st == KEYED && ((x & FILLED) || more)) {
+				return (x & FILLED) ? OPEN : EMPTY;
 			}
 			return STATES;
 		};
-		qm_vec<uint8_t> alive; /* (k, st): pieces k.. can be read from st */
-		alive.reserve(STATES * (n + 1));
-		alive.len = STATES * (n + 1);
-		memset(alive.p, 0, alive.len);
-		alive[STATES * n + KEYED] = alive[STATES * n + OPEN] = 1;
+		/* Whether pieces k.. can be read from st (after the last: from a
+		 * key or an open value). */
+		auto alive = [&](size_t k, uint8_t st) -> bool {
+			return k == n ? st == KEYED || st == OPEN : (bits[k] / ALIVE >> st) & 1;
+		};
 		for (size_t k = n; k-- > 0;) {
 			for (uint8_t st = 0; st < STATES; st++) {
 				for (uint8_t o = 0; o < OPTIONS; o++) {
 					uint8_t to = step(k, st, o);
-					if (to != STATES && alive[STATES * (k + 1) + to]) {
-						alive[STATES * k + st] = 1;
+					if (to != STATES && alive(k + 1, to)) {
+						bits[k] |= (uint16_t)(ALIVE << st);
 					}
 				}
 			}
 		}
-		qm_vec<uint8_t> choice; /* per piece: the option taken */
-		choice.reserve(n + 1);
-		choice.len = n + 1;
-		qm_vec<uint8_t> before; /* per piece: the state before it */
-		before.reserve(n + 1);
-		before.len = n + 1;
-		key_set keys;
-		keys.u = u;
-		bool ok = n && alive[START];
-		size_t budget = 8 * (t.e - t.b) + 256;
+		bool ok = n && alive(0, START) && !forced_twice;
 		size_t k = 0;
 		if (ok) {
-			before[0] = START;
-			choice[0] = 0;
+			set_field(0, BEFORE, START);
+			set_field(0, CHOICE, 0);
 		}
+		/* Each step costs a unit; the match's budget bounds the search. */
 		while (ok && k < n) {
-			if (!budget--) {
+			qm_spend(w, 1);
+			if (qm_spent(w)) {
 				ok = false;
 				break;
 			}
-			uint8_t st = before[k];
+			uint8_t st = (uint8_t)field(k, BEFORE);
 			bool moved = false;
-			for (uint8_t o = choice[k]; o < OPTIONS && !moved; o++) {
+			const uint32_t key = ps[k].key;
+			for (uint8_t o = (uint8_t)field(k, CHOICE); o < OPTIONS && !moved; o++) {
 				uint8_t to = step(k, st, o);
-				if (to == STATES || !alive[STATES * (k + 1) + to]) {
+				if (to == STATES || !alive(k + 1, to)) {
 					continue;
 				}
-				if (o == AS_KEY && !keys.add(qm_span{ps[k].p.b, ps[k].eq})) {
+				if (o == AS_KEY && (field(key, TAKEN) == 1 || (field(key, TAKEN) == 2 && (bits[k] & VALUEISH)))) {
 					continue;
 				}
-				choice[k] = o;
-				before[k + 1] = to;
+				if (o == AS_KEY) {
+					set_field(key, TAKEN, 1);
+				}
+				set_field(k, CHOICE, o);
+				if (k + 1 < n) {
+					set_field(k + 1, BEFORE, to);
+				}
 				moved = true;
 			}
 			if (moved) {
 				if (++k < n) {
-					choice[k] = 0;
+					set_field(k, CHOICE, 0);
 				}
 				continue;
 			}
@@ -602,28 +742,33 @@ struct reader {
 				break;
 			}
 			k--;
-			if (choice[k] == AS_KEY) {
-				keys.remove(qm_span{ps[k].p.b, ps[k].eq});
+			if (field(k, CHOICE) == AS_KEY) {
+				set_field(ps[k].key, TAKEN, (bits[k] & VALUEISH) ? 0 : 2);
 			}
-			choice[k]++;
+			set_field(k, CHOICE, field(k, CHOICE) + 1);
 		}
 		bool all_integer = true;
+		size_t entries = 0;
 		for (size_t j = 0; ok && j < n; j++) {
-			const piece &x = ps[j];
-			if (choice[j] == AS_KEY) {
-				all_integer = all_integer && integer_key(u + x.p.b, x.eq - x.p.b);
-				item(qm_span{x.p.b, x.eq}, x.eq < x.p.e ? qm_span{x.eq + 1, x.p.e} : qm_span{x.p.e, x.p.e});
-			} else if (before[j] == KEYED) {
-				out->items[out->items.len - 1].val = x.p; /* the value after its key */
+			entries += field(j, CHOICE) == AS_KEY;
+		}
+		if (ok && entries > max_entries) {
+			ok = false;
+			refused = true;
+		}
+		for (size_t j = 0; ok && j < n; j++) {
+			const size_t pb = begin_of(j), pe = end_of(j), eq = eq_of(j);
+			if (field(j, CHOICE) == AS_KEY) {
+				all_integer = all_integer && integer_key(u + pb, eq - pb);
+				item(qm_span{pb, eq}, eq < pe ? qm_span{eq + 1, pe} : qm_span{pe, pe});
+			} else if (field(j, BEFORE) == KEYED) {
+				out->items[out->items.len - 1].val = qm_span{pb, pe}; /* the value after its key */
 			} else {
-				out->items[out->items.len - 1].val.e = x.p.e; /* the value goes on across the "," */
+				out->items[out->items.len - 1].val.e = pe; /* the value goes on across the "," */
 			}
 		}
-		keys.slots.release();
 		ps.release();
-		alive.release();
-		choice.release();
-		before.release();
+		bits.release();
 		return ok && !all_integer;
 	}
 
@@ -638,29 +783,35 @@ struct reader {
 		return entries_map(t, explode, true, ',', limit) ? QM_MAP : QM_ABSENT;
 	}
 
+	/* The share is not read as a string (another occurrence of its name
+	 * ruled that out). */
+	bool no_string = false;
+	/* Maps hold at most max_entries entries; refused when one would hold
+	 * more (the match then gives null). */
+	size_t max_entries = SIZE_MAX;
+	bool refused = false;
+
 	qm_kind read(const qm_expr_info &e, const qm_var_info &v, qm_span t, qm_limit *limit)
 	{
 		const size_t first_item = out->items.len;
 		const char *name = a->bytes.p + v.enc_off;
 		if (!e.named && !v.explode) {
-			if (value_ok(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
+			if (!no_string && value_ok(t, e.allow) && (!v.length || characters(t) <= (size_t)v.length)) {
 				item(qm_span{0, 0}, t);
 				return QM_STRING;
 			}
 			if (!e.allow || reserved_triplet(t) == t.e) {
-				split(t, ',');
-				return QM_LIST;
+				return split(t, ',');
 			}
 			return allow_map(t, false, first_item, limit);
 		}
 		if (!e.named) {
-			if (value_ok(t, e.allow)) {
+			if (!no_string && value_ok(t, e.allow)) {
 				item(qm_span{0, 0}, t);
 				return QM_STRING;
 			}
 			if (!e.allow && parts_in_set(t, (unsigned char)e.sep, false)) {
-				split(t, (unsigned char)e.sep);
-				return QM_LIST;
+				return split(t, (unsigned char)e.sep);
 			}
 			if (qm_passes((unsigned char)e.sep, false)) {
 				return dotted_map(t) ? QM_MAP : QM_ABSENT;
@@ -676,15 +827,15 @@ struct reader {
 			if (val.b < val.e) {
 				val.b++; /* the "=" */
 			}
-			if (raw_in_set(val, false) && (!v.length || characters(val) <= (size_t)v.length)) {
+			if (!no_string && raw_in_set(val, false) && (!v.length || characters(val) <= (size_t)v.length)) {
 				item(qm_span{0, 0}, val);
 				return QM_STRING;
 			}
-			split(val, ',');
-			return QM_LIST;
+			return split(val, ',');
 		}
 		/* Exploded under a named operator: name=value pieces for a string
 		 * or a list, key=value pieces for a map. */
+		touch(t);
 		bool all_named = true;
 		size_t pieces = 0;
 		size_t b = t.b;
@@ -700,29 +851,25 @@ struct reader {
 		if (!all_named) {
 			return map(t, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
 		}
-		b = t.b;
-		for (size_t i = t.b; i <= t.e; i++) {
-			if (i == t.e || u[i] == (unsigned char)e.sep) {
-				qm_span p{b, i};
-				size_t eq = find(p, '=');
-				item(qm_span{0, 0}, qm_span{eq < p.e ? eq + 1 : p.e, p.e});
-				b = i + 1;
-			}
+		if (pieces > 1) {
+			return split(t, (unsigned char)e.sep, true);
 		}
-		return pieces == 1 ? QM_STRING : QM_LIST;
+		size_t eq = find(t, '=');
+		item(qm_span{0, 0}, qm_span{eq < t.e ? eq + 1 : t.e, t.e});
+		return QM_STRING;
 	}
 };
 
 } // namespace
 
-bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, qm_decoded *out,
-               qm_limit *limit)
+bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *slots, size_t max_entries,
+               const uint8_t *no_string, qm_work *work, qm_decoded *out, qm_limit *limit)
 {
 	limit->var = QM_NONE;
 	out->values.len = 0;
 	out->items.len = 0;
 	out->values.reserve(a->vars.len);
-	reader r{a, uri, out};
+	reader r{a, uri, out, work};
 	limit->limit = QM_UNSET;
 	const size_t v0 = 2 * a->exprs.len;
 	for (size_t ei = 0; ei < a->exprs.len; ei++) {
@@ -732,20 +879,28 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 		for (uint32_t v = e.var_begin; v < e.var_end; v++) {
 			size_t vs = slots[v0 + v];
 			if (empty || vs == QM_UNSET) {
-				out->values.push(qm_value{QM_ABSENT, 0, 0});
+				out->values.push(qm_value{QM_ABSENT, 0, 0, {0, 0}, 0, false});
 				continue;
 			}
 			/* The share ends before the separator of the next variable
 			 * with text, or at the expression's end. */
 			size_t ve = end;
 			for (uint32_t w = v + 1; w < e.var_end; w++) {
+				qm_spend(work, 1);
 				if (slots[v0 + w] != QM_UNSET) {
 					ve = slots[v0 + w] - 1;
 					break;
 				}
 			}
 			size_t first = out->items.len;
+			r.no_string = no_string && no_string[v];
+			r.max_entries = max_entries;
 			qm_kind kind = r.read(e, a->vars[v], qm_span{vs, ve}, limit);
+			if (qm_spent(work) || r.refused || (kind == QM_MAP && out->items.len - first > max_entries)) {
+				/* The budget is spent, or a map has more entries than PHP
+				 * takes request variables: no answer, and no run again. */
+				return false;
+			}
 			if (kind == QM_ABSENT) {
 				if (limit->limit == QM_UNSET) {
 					/* No shorter share is known to be unsound: rule out
@@ -758,7 +913,7 @@ bool qm_decode(const qm_automaton *a, const unsigned char *uri, const size_t *sl
 				limit->var = v;
 				return false;
 			}
-			out->values.push(qm_value{kind, first, out->items.len - first});
+			out->values.push(kind == QM_LIST ? r.list : qm_value{kind, first, out->items.len - first, {0, 0}, 0, false});
 		}
 	}
 	return true;
@@ -768,6 +923,26 @@ void qm_decoded_free(qm_decoded *d)
 {
 	d->values.release();
 	d->items.release();
+}
+
+qm_span qm_list_piece(const unsigned char *uri, const qm_value &v, size_t *at)
+{
+	size_t b = *at, i = b;
+	while (i < v.span.e && uri[i] != (unsigned char)v.sep) {
+		i++;
+	}
+	*at = i + 1;
+	qm_span p{b, i};
+	if (v.named) {
+		/* name=value, or the bare name of an empty value */
+		while (p.b < p.e && uri[p.b] != '=') {
+			p.b++;
+		}
+		if (p.b < p.e) {
+			p.b++;
+		}
+	}
+	return p;
 }
 
 size_t qm_unescaped_len(const unsigned char *uri, qm_span s)

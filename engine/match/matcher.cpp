@@ -8,6 +8,14 @@ qm_matcher *qm_matcher_create(const qm_piece *pieces, size_t count)
 	/* Zero-filled is the empty state of every member. */
 	qm_matcher *m = (qm_matcher *)ecalloc(1, sizeof(qm_matcher));
 	qm_automaton_build(&m->automaton, pieces, count);
+	const qm_automaton &a = m->automaton;
+	for (size_t i = 0; i < a.nodes.len; i++) {
+		if (a.nodes[i].kind == QM_LIT) {
+			const char *t = a.bytes.p + a.nodes[i].lit_off;
+			m->fixed_hash = m->fixed_hash || memchr(t, '#', a.nodes[i].lit_len);
+			m->fixed_query = m->fixed_query || memchr(t, '?', a.nodes[i].lit_len);
+		}
+	}
 	m->slots = (size_t *)safe_emalloc(m->automaton.slots + 1, sizeof(size_t), 0);
 	return m;
 }
@@ -21,9 +29,21 @@ void qm_matcher_free(qm_matcher *m)
 	efree(m);
 }
 
-bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
+size_t qm_matcher_scale(const qm_matcher *m)
+{
+	return m->automaton.exprs.len + m->automaton.vars.len + 1;
+}
+
+void qm_matcher_start(qm_matcher *m, size_t len)
+{
+	m->work.spent = 0;
+	m->work.budget = QM_BUDGET_PER_BYTE * qm_matcher_scale(m) * (len + 1);
+}
+
+bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries)
 {
 	qm_scratch *s = &m->scratch;
+	qm_work *w = &m->work;
 	/* Limits belong to one URI. */
 	for (size_t i = 0; i < s->limits.len; i++) {
 		s->limited[s->limits[i].var] = 0;
@@ -31,18 +51,18 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 	s->limits.len = 0;
 	/* A map that repeats a key is the one unsound share the automaton
 	 * cannot see; each such share found rules that share out and runs
-	 * again. The number of runs is bounded, so time stays linear. */
-	for (int run = 0; run <= QM_MAX_RERUNS; run++) {
+	 * again, while the budget lasts. */
+	for (int run = 0; run <= QM_MAX_RERUNS && !qm_spent(w); run++) {
 		/* The first run goes with one thread as long as it can. */
-		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, m->slots) : QM_ONE_PASS_AMBIGUOUS;
+		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, anchors, m->slots, w) : QM_ONE_PASS_AMBIGUOUS;
 		if (one == QM_ONE_PASS_NO_MATCH) {
 			return false;
 		}
-		if (one == QM_ONE_PASS_AMBIGUOUS && !qm_simulate(&m->automaton, s, uri, len, m->slots)) {
+		if (one == QM_ONE_PASS_AMBIGUOUS && !qm_simulate(&m->automaton, s, uri, len, anchors, m->slots, w)) {
 			return false;
 		}
 		qm_limit limit;
-		bool read = qm_decode(&m->automaton, uri, m->slots, &m->decoded, &limit);
+		bool read = qm_decode(&m->automaton, uri, m->slots, max_entries, nullptr, w, &m->decoded, &limit);
 		if (read) {
 			return true;
 		}
@@ -59,4 +79,10 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len)
 		s->limited[limit.var] = 1;
 	}
 	return false;
+}
+
+bool qm_matcher_reread(qm_matcher *m, const unsigned char *uri, size_t max_entries, const uint8_t *no_string)
+{
+	qm_limit limit;
+	return qm_decode(&m->automaton, uri, m->slots, max_entries, no_string, &m->work, &m->decoded, &limit);
 }

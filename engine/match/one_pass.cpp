@@ -7,6 +7,7 @@
 #include "one_pass.h"
 #include "transitions.h"
 #include "simulate.h"
+#include "work.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr int MAX_DEPTH = 128;
 
 struct finder {
 	const qm_automaton *a;
+	qm_work *w;
 	int next; /* the next byte, -1 at the end */
 	int found;
 	uint32_t state;
@@ -40,6 +42,7 @@ struct finder {
 
 	void explore(uint32_t s, int depth)
 	{
+		qm_spend(w, 1);
 		if (found > 1 || deep || !viable(s)) {
 			return;
 		}
@@ -99,6 +102,7 @@ struct finder {
 		if (found == 0) {
 			return QM_ONE_PASS_NO_MATCH;
 		}
+		qm_spend(w, (size_t)found_count + 1);
 		for (int i = 0; i < found_count; i++) {
 			if (found_ops[i] >= 0) {
 				slots[found_ops[i]] = pos;
@@ -118,6 +122,7 @@ qm_one_pass_result settle_one(finder &f, qm_scratch *s, uint32_t from, size_t po
 	const uint64_t key = ((uint64_t)from << 9 | (uint64_t)(f.next + 1)) | (uint64_t(1) << 63);
 	qm_settle_entry &e = s->settle[(key * 0x9E3779B97F4A7C15ull) >> 54];
 	if (e.key == key) {
+		qm_spend(f.w, 1 + e.ops_len);
 		if (e.result == QM_ONE_PASS_MATCH) {
 			for (uint32_t i = 0; i < e.ops_len; i++) {
 				slots[s->settle_ops[e.ops_off + i]] = pos;
@@ -164,13 +169,16 @@ inline bool same_bytes(const unsigned char *x, const char *y, size_t n)
 
 } // namespace
 
-qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *slots)
+qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len,
+                               qm_anchors anchors, size_t *slots, qm_work *w)
 {
+	qm_spend(w, a->slots + 1);
 	for (uint32_t i = 0; i < a->slots; i++) {
 		slots[i] = QM_UNSET;
 	}
 	finder f;
 	f.a = a;
+	f.w = w;
 	f.next = len ? uri[0] : -1;
 	uint32_t cur;
 	qm_one_pass_result r = settle_one(f, s, 0, 0, slots, &cur);
@@ -179,12 +187,13 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 		const qm_node &n = a->nodes[a->node_of[cur]];
 		uint32_t to[2];
 		int count;
-		if (n.kind == QM_RUN && cur == n.base + QM_READY1 && qm_set_has(a, n.solo, uri[p])) {
+		if (n.kind == QM_RUN && cur == n.base + QM_READY1 && qm_set_has(a, n.solo, uri[p]) && !anchors.at(p)) {
 			/* Raw characters that keep the thread where it is. */
 			size_t q = p + 1;
-			while (q < len && qm_set_has(a, n.solo, uri[q])) {
+			while (q < len && qm_set_has(a, n.solo, uri[q]) && !anchors.at(q)) {
 				q++;
 			}
+			qm_spend(w, q - p);
 			p = q;
 			to[0] = cur;
 			count = 1;
@@ -193,11 +202,14 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 				/* The rest of the fixed text at once: its states have no
 				 * epsilon edges. */
 				size_t at = cur - n.base, rest = n.lit_len - at;
+				qm_spend(w, (rest < len - p ? rest : len - p) + 1);
 				count = rest <= len - p && same_bytes(uri + p, a->bytes.p + n.lit_off + at, rest) ? 1 : 0;
 				to[0] = n.base + n.lit_len;
 				p += rest;
 			} else if (n.kind == QM_RUN) {
-				count = qm_byte_step(a, n, cur - n.base, uri[p], to);
+				/* Where rule 0 holds, only fixed text reads. */
+				count = anchors.at(p) ? 0 : qm_byte_step(a, n, cur - n.base, uri[p], to);
+				qm_spend(w, 1);
 				p++;
 			} else {
 				count = 0; /* the final state reads nothing */

@@ -12,6 +12,7 @@ enum qm_one_pass_result { QM_ONE_PASS_MATCH, QM_ONE_PASS_NO_MATCH, QM_ONE_PASS_A
 /* On QM_ONE_PASS_MATCH fills `slots` as the full simulation would; on
  * QM_ONE_PASS_AMBIGUOUS (two threads could read on) the caller runs that.
  * `s` keeps what was found at each state for the next runs. */
-qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *slots);
+qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len,
+                               qm_anchors anchors, size_t *slots, qm_work *w);
 
 #endif

@@ -64,6 +64,7 @@ struct runner {
 	qm_scratch *s;
 	uint32_t S;
 	int next; /* the byte at the position being entered, -1 at the end */
+	qm_work *w;
 
 	size_t *block(uint32_t b) { return s->blocks.p + (size_t)b * S; }
 
@@ -142,6 +143,9 @@ struct runner {
 			}
 			return;
 		}
+		if (old != b) {
+			qm_spend(w, S + 1);
+		}
 		if (old != b && prefer(a, block(b), block(old)) > 0) {
 			s->thread[g][x] = b;
 			s->refs[b]++;
@@ -154,14 +158,22 @@ struct runner {
 	void closure(int g, size_t pos)
 	{
 		const uint32_t words = (uint32_t)(((size_t)a->states * s->width + 63) / 64);
-		for (uint32_t w = 0; w < words; w++) {
-			while (s->pending[w]) {
-				uint64_t bits = s->pending[w];
-				uint32_t x = w * 64 + (uint32_t)__builtin_ctzll(bits);
-				s->pending[w] = bits & (bits - 1);
+		qm_spend(w, words);
+		for (uint32_t wd = 0; wd < words; wd++) {
+			while (s->pending[wd]) {
+				if (UNEXPECTED(qm_spent(w))) {
+					/* The run stops before the next byte: nothing more
+					 * to close. */
+					s->pending[wd] = 0;
+					break;
+				}
+				uint64_t bits = s->pending[wd];
+				uint32_t x = wd * 64 + (uint32_t)__builtin_ctzll(bits);
+				s->pending[wd] = bits & (bits - 1);
 				uint32_t b = s->thread[g][x];
 				uint32_t state = x / s->width;
 				const qm_node &n = a->nodes[a->node_of[state]];
+				qm_spend(w, 1 + n.edge_count);
 				if (n.kind == QM_CTRL && state != a->final_state) {
 					/* Done with this state: its thread's hold passes to
 					 * this loop, and a block no one else holds is changed
@@ -184,6 +196,7 @@ struct runner {
 										drop_if_unused(derived);
 									}
 									derived = new_block();
+									qm_spend(w, S);
 									memcpy(block(derived), block(b), sizeof(size_t) * S);
 									block(derived)[e.slot] = pos;
 									derived_slot = e.slot;
@@ -216,6 +229,7 @@ struct runner {
 			return false;
 		}
 		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		qm_spend(w, s->limits.len);
 		for (size_t i = 0; i < s->limits.len; i++) {
 			const qm_limit &l = s->limits[i];
 			if (!l.exact && l.var == n.var && l.low <= start && start <= l.start && p >= l.limit
@@ -234,6 +248,7 @@ struct runner {
 			return false;
 		}
 		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		qm_spend(w, s->limits.len);
 		for (size_t i = 0; i < s->limits.len; i++) {
 			const qm_limit &l = s->limits[i];
 			if (l.exact && l.var == n.var && l.low <= start && start <= l.start && p == l.limit
@@ -297,7 +312,7 @@ struct runner {
 	}
 };
 
-void scratch_fit(qm_scratch *s, const qm_automaton *a)
+void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 {
 	if (!s->limited.p) {
 		s->limited.reserve(a->vars.len + 1);
@@ -346,9 +361,11 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a)
 	}
 	s->cut_begin[a->vars.len] = (uint32_t)s->cuts.len;
 
+	qm_spend(w, a->vars.len + 2 * s->limits.len * s->limits.len);
 	if (s->states == a->states && s->slots == a->slots && s->width == width) {
 		return;
 	}
+	qm_spend(w, 3 * (size_t)a->states * width);
 	for (int g = 0; g < 2; g++) {
 		if (s->thread[g]) {
 			efree(s->thread[g]);
@@ -377,10 +394,12 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a)
 
 } // namespace
 
-bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *out)
+bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, qm_anchors anchors,
+                 size_t *out, qm_work *w)
 {
-	scratch_fit(s, a);
-	runner r{a, s, a->slots, len ? uri[0] : -1};
+	scratch_fit(s, a, w);
+	qm_spend(w, a->slots + a->vars.len + 1);
+	runner r{a, s, a->slots, len ? uri[0] : -1, w};
 	int g = 0;
 	uint32_t start = r.new_block();
 	for (uint32_t i = 0; i < a->slots; i++) {
@@ -391,6 +410,11 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	r.closure(g, 0);
 	r.compact(g);
 	for (size_t p = 0; p < len && s->count[g]; p++) {
+		if (UNEXPECTED(qm_spent(w))) {
+			/* The budget of the URI is spent: no answer. */
+			r.retire(g);
+			return false;
+		}
 		if (s->count[g] == 1) {
 			/* A lone thread in the raw characters of a value: run through
 			 * them, then take the epsilon edges where they end. */
@@ -398,11 +422,12 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 			const uint32_t state = x / s->width;
 			const qm_node &n = a->nodes[a->node_of[state]];
 			if (n.kind == QM_RUN && state == n.base + QM_READY1 && !(s->limited.len && s->limited[n.var])
-			    && qm_set_has(a, n.solo, uri[p])) {
+			    && qm_set_has(a, n.solo, uri[p]) && !anchors.at(p)) {
 				size_t q = p + 1;
-				while (q < len && qm_set_has(a, n.solo, uri[q])) {
+				while (q < len && qm_set_has(a, n.solo, uri[q]) && !anchors.at(q)) {
 					q++;
 				}
+				qm_spend(w, q - p);
 				r.next = q < len ? uri[q] : -1;
 				if (a->eps[state]) {
 					s->pending[x >> 6] |= uint64_t(1) << (x & 63);
@@ -416,6 +441,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		const unsigned char c = uri[p];
 		const int h = g ^ 1;
 		r.next = p + 1 < len ? uri[p + 1] : -1;
+		qm_spend(w, 2 * s->count[g] + 1);
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t x = s->list[g][i];
 			const uint32_t state = x / s->width;
@@ -425,7 +451,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				if (c == (unsigned char)a->bytes[n.lit_off + (state - n.base)]) {
 					r.offer(h, state + 1, b);
 				}
-			} else if (n.kind == QM_RUN) {
+			} else if (n.kind == QM_RUN && !anchors.at(p)) {
 				r.step_run(h, n, state - n.base, c, b, p);
 			}
 		}
@@ -435,7 +461,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		g = h;
 	}
 	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
-	bool ok = won != QM_NONE;
+	bool ok = won != QM_NONE && !qm_spent(w);
 	if (ok && a->slots) {
 		memcpy(out, r.block(won), sizeof(size_t) * a->slots);
 	}

@@ -9,6 +9,7 @@
 #define QUORLIN_MATCH_SIMULATE_H
 
 #include "automaton.h"
+#include "work.h"
 
 /* A share the automaton cannot see is unsound (found by the decoder: a
  * map key read twice, a map of integer keys only, key and value text in
@@ -64,9 +65,19 @@ struct qm_scratch {
 	qm_vec<uint8_t> limited;      /* variable -> 1 when some limit names it */
 };
 
+/* Rule 0 of the choice rules: positions of the URI (its first raw "#" and
+ * its first raw "?" before that) that only fixed text of the template may
+ * read (a literal, or the operator character that opens an expression);
+ * QM_UNSET for none. */
+struct qm_anchors {
+	size_t fragment, query;
+	bool at(size_t p) const { return p == fragment || p == query; }
+};
+
 /* On success copies the winning capture slots (a->slots of them, QM_UNSET
  * where nothing was recorded) to `out` and returns true. */
-bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, size_t *out);
+bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len, qm_anchors anchors,
+                 size_t *out, qm_work *w);
 void qm_scratch_free(qm_scratch *s);
 
 #endif

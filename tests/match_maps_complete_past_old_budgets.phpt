@@ -1,0 +1,48 @@
+--TEST--
+Template::match(): exact expansions of maps match: integer-looking keys beyond PHP's range, many integer keys beside a text key, long maps with separators in keys and values, two maps in one template
+--DESCRIPTION--
+SPDX-License-Identifier: BSD-3-Clause
+--SKIPIF--
+<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+--FILE--
+<?php
+$ints = ['a' => 'x'] + array_combine(range(1, 60), range(1, 60));
+$cases = [
+    ['{?m*}', ['m' => ['9999999999999999999' => 'a', '18446744073709551616' => 'b']]],
+    ['{m*}', ['m' => ['9223372036854775808' => 'a']]],
+    ['{+m*}', ['m' => ['-9223372036854775809' => 'a', '5' => 'b']]],
+    ['{.m*}', ['m' => ['99999999999999999999' => 'a.b']]],
+];
+foreach (['{?m*}', '{;m*}', '{m*}', '{+m*}', '{#m}', '{.m*}', '{/m*}', '{+m}'] as $t) {
+    $cases[] = [$t, ['m' => $ints]];
+}
+/* Maps whose keys and values hold the separators, 40 entries long. */
+mt_srand(7);
+$bits = ['a', 'b', ',', '.', '/', '=', '1', '-', ':', 'é'];
+for ($i = 0; $i < 60; $i++) {
+    $m = [];
+    for ($k = mt_rand(20, 40); $k > 0; $k--) {
+        $key = '';
+        $val = '';
+        for ($j = mt_rand(1, 3); $j > 0; $j--) { $key .= $bits[mt_rand(0, 9)]; }
+        for ($j = mt_rand(0, 3); $j > 0; $j--) { $val .= $bits[mt_rand(0, 9)]; }
+        $m[$key] = $val;
+    }
+    $cases[] = [['{+m}', '{+m*}', '{#m*}', '{.m*}', '{+m*}{#n*}', '{#m}{/n}'][$i % 6], ['m' => $m, 'n' => array_reverse($m, true)]];
+}
+$nulls = 0;
+foreach ($cases as [$template, $vars]) {
+    $t = new Quorlin\Template($template);
+    $uri = $t->expand($vars);
+    $r = $t->match($uri);
+    if ($r === null) {
+        $nulls++;
+        echo "null: $template on $uri\n";
+    } elseif ($t->expand($r) !== $uri) {
+        echo "does not expand back: $template on $uri\n";
+    }
+}
+printf("%d cases, %d null\n", count($cases), $nulls);
+?>
+--EXPECT--
+72 cases, 0 null
