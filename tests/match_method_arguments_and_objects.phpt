@@ -3,7 +3,7 @@ Template::match(): signature, argument errors, clones and unserialized copies, l
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $t = new Quorlin\Template('/users/{id}{?page}');

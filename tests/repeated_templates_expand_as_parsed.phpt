@@ -7,7 +7,7 @@ has called it often; the literals below are interned because eval() compiles
 them, and each is called far more often than that. The same bytes built at
 run time are never interned and are parsed at every call.
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* A call of quorlin() on the literal $t, compiled once. */

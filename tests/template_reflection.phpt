@@ -3,7 +3,7 @@ Reflection of Quorlin\Template and Quorlin\TemplateError: final, Stringable, rea
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 function array_sorted(array $a): array { sort($a); return $a; }

@@ -1,0 +1,424 @@
+<?php
+// SPDX-License-Identifier: BSD-3-Clause
+declare(strict_types=1);
+
+namespace Quorlin\Polyfill;
+
+/**
+ * The template walk, the expression parser and expansion. quorlin() runs
+ * process(); a Template holds a Form made by compile(). Both give the same
+ * bytes, state and report.
+ */
+final class Engine
+{
+    /** Bytes of a name: letters, digits, "_" and ".". */
+    public const NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.';
+    private const NAME_LIST = self::NAME . ',';
+    private const HEX = '0123456789ABCDEFabcdef';
+    private const DIGITS = '0123456789';
+
+    /** Operator rows: first, sep, ifemp, named, allow. */
+    public const ROWS = [
+        '' => ['', ',', '', false, false],
+        '+' => ['', ',', '', false, true],
+        '#' => ['#', ',', '', false, true],
+        '.' => ['.', '.', '', false, false],
+        '/' => ['/', '/', '', false, false],
+        ';' => [';', ';', '', true, false],
+        '?' => ['?', '&', '=', true, false],
+        '&' => ['&', '&', '=', true, false],
+    ];
+
+    // Fields of a parsed expression.
+    public const OP = 0;
+    public const FIRST = 1;
+    public const SEP = 2;
+    public const IFEMP = 3;
+    public const NAMED = 4;
+    public const ALLOW = 5;
+    public const ERROR = 6;
+    public const VARS = 7;
+    // Fields of a variable specification.
+    public const V_NAME = 0;
+    public const V_LENGTH = 1;
+    public const V_EXPLODE = 2;
+    public const V_ENCODED = 3; // the name as expansion writes it
+
+    /**
+     * Parses an expression body (the bytes between the braces, at least
+     * one): [op, first, sep, ifemp, named, allow, error, vars].
+     */
+    public static function parse(string $body): array
+    {
+        $op = $body[0];
+        if (\strpos('+#./;?&', $op) === false) {
+            $op = '';
+            $start = 0;
+        } else {
+            $start = 1;
+        }
+        [$first, $sep, $ifemp, $named, $allow] = self::ROWS[$op];
+        $n = \strlen($body);
+        if (\strspn($body, self::NAME_LIST, $start) === $n - $start) {
+            $vars = [];
+            foreach (\explode(',', $start ? \substr($body, 1) : $body) as $name) {
+                $vars[] = [$name, 0, false, $name];
+            }
+            return [$op, $first, $sep, $ifemp, $named, $allow, false, $vars];
+        }
+
+        $b = $body . '}';
+        $error = false;
+        $vars = [];
+        $i = $start;
+        $nameStart = $i;
+        $explode = false;
+        $length = 0;
+        while ($i <= $n) {
+            $i += \strspn($b, self::NAME, $i);
+            $c = $b[$i];
+            if ($c === ',' || $c === '}') {
+                $nameLen = $i - $nameStart;
+                if ($explode) {
+                    $nameLen--;
+                } elseif ($length) {
+                    $nameLen -= \strlen((string)$length) + 1;
+                }
+                $name = \substr($b, $nameStart, $nameLen);
+                $vars[] = [$name, $length, $explode, \str_replace('%', '%25', $name)];
+                if ($i === $n) {
+                    break;
+                }
+                $explode = false;
+                $length = 0;
+                $nameStart = ++$i;
+            } elseif ($c === '*') {
+                $d = $b[$i + 1];
+                if ($d === ',' || $d === '}') {
+                    $explode = true;
+                } else {
+                    $error = true;
+                }
+                $i++;
+            } elseif ($c === ':') {
+                $d = \ord($b[$i + 1]);
+                if ($d < 0x31 || $d > 0x39) {
+                    $error = true;
+                    $i += 2;
+                    continue;
+                }
+                $digits = \strspn($b, self::DIGITS, $i + 1);
+                $j = $i + 1 + $digits;
+                $e = $b[$j];
+                if ($e !== ',' && $e !== '}') {
+                    $error = true;
+                    $i = $j + 1;
+                    continue;
+                }
+                if ($digits >= 5) {
+                    $error = true;
+                } else {
+                    $length = (int)\substr($b, $i + 1, $digits);
+                }
+                $i = $j;
+            } elseif ($c === '%') {
+                if (\strspn($b, self::HEX, $i + 1, 2) === 2) {
+                    $i += 3;
+                } else {
+                    $error = true;
+                    $i++;
+                }
+            } else {
+                $error = true;
+                $i++;
+            }
+        }
+        return [$op, $first, $sep, $ifemp, $named, $allow, $error, $vars];
+    }
+
+    /** The report record of a parsed expression. */
+    public static function record(array $e): array
+    {
+        $vars = [];
+        foreach ($e[self::VARS] as $v) {
+            $vars[] = ['name' => $v[0], 'length' => $v[1], 'explode' => $v[2]];
+        }
+        return [
+            'op' => $e[self::OP], 'sep' => $e[self::SEP], 'ifemp' => $e[self::IFEMP],
+            'allow' => $e[self::ALLOW], 'named' => $e[self::NAMED], 'error' => $e[self::ERROR],
+            'vars' => $vars,
+        ];
+    }
+
+    /** Encodes literal text that holds no "{", "}" or "%" with U+R. */
+    public static function literal(string $s): string
+    {
+        if (\strspn($s, Encoder::UR) === \strlen($s)) {
+            return $s;
+        }
+        return Encoder::encode($s, true);
+    }
+
+    /**
+     * quorlin()'s walk: the expansion of $template and its state; when
+     * $records is an array, the report records are appended to it.
+     */
+    public static function process(string $template, array $variables, ?array &$records, ?int &$state): string
+    {
+        $state = 0;
+        $len = \strlen($template);
+        $out = '';
+        $i = 0;
+        while (true) {
+            $k = \strcspn($template, '{}%', $i);
+            if ($k) {
+                $run = \substr($template, $i, $k);
+                $out .= \strspn($run, Encoder::UR) === $k ? $run : Encoder::encode($run, true);
+                $i += $k;
+            }
+            if ($i >= $len) {
+                break;
+            }
+            $c = $template[$i];
+            if ($c === '{') {
+                $close = $i + 1 + \strcspn($template, '{}', $i + 1);
+                if ($close >= $len) {
+                    $out .= \substr($template, $i);
+                    $state = 2;
+                    break;
+                }
+                if ($template[$close] === '{') {
+                    $out .= \substr($template, $i, $close - $i);
+                    $state = 2;
+                    $i = $close;
+                    continue;
+                }
+                if ($close === $i + 1) {
+                    $out .= '{}';
+                    $i += 2;
+                    continue;
+                }
+                $e = self::parse(\substr($template, $i + 1, $close - $i - 1));
+                if ($e[6]) {
+                    $out .= \substr($template, $i, $close + 1 - $i);
+                    if ($state === 0) {
+                        $state = 3;
+                    }
+                } else {
+                    $out .= self::expand($e, $variables);
+                }
+                if ($records !== null) {
+                    $records[] = self::record($e);
+                }
+                $i = $close + 1;
+            } elseif ($c === '%') {
+                if (\strspn($template, self::HEX, $i + 1, 2) === 2) {
+                    $out .= \substr($template, $i, 3);
+                    $i += 3;
+                } else {
+                    $out .= '%25';
+                    $i++;
+                }
+            } else {
+                $out .= '}';
+                $state = 2;
+                $i++;
+            }
+        }
+        return $out;
+    }
+
+    /** Compiles a template into the form a Template holds. */
+    public static function compile(string $template): Form
+    {
+        $f = new Form();
+        $f->template = $template;
+        $state = 0;
+        $fault = null;
+        $len = \strlen($template);
+        $text = '';
+        $texts = [];
+        $exprs = [];
+        $records = [];
+        $names = [];
+        $i = 0;
+        while (true) {
+            $k = \strcspn($template, '{}%', $i);
+            if ($k) {
+                $text .= self::literal(\substr($template, $i, $k));
+                $i += $k;
+            }
+            if ($i >= $len) {
+                break;
+            }
+            $c = $template[$i];
+            if ($c === '{') {
+                $close = $i + 1 + \strcspn($template, '{}', $i + 1);
+                if ($close >= $len) {
+                    $text .= \substr($template, $i);
+                    $state = 2;
+                    $fault ??= $i;
+                    break;
+                }
+                if ($template[$close] === '{') {
+                    $text .= \substr($template, $i, $close - $i);
+                    $state = 2;
+                    $fault ??= $i;
+                    $i = $close;
+                    continue;
+                }
+                if ($close === $i + 1) {
+                    $text .= '{}';
+                    $i += 2;
+                    continue;
+                }
+                $e = self::parse(\substr($template, $i + 1, $close - $i - 1));
+                if ($e[6]) {
+                    $text .= \substr($template, $i, $close + 1 - $i);
+                    if ($state === 0) {
+                        $state = 3;
+                    }
+                    $fault ??= $i;
+                } else {
+                    $texts[] = $text;
+                    $text = '';
+                    $exprs[] = $e;
+                    foreach ($e[7] as $v) {
+                        $names[$v[0]] = true;
+                    }
+                }
+                $records[] = self::record($e);
+                $i = $close + 1;
+            } elseif ($c === '%') {
+                if (\strspn($template, self::HEX, $i + 1, 2) === 2) {
+                    $text .= \substr($template, $i, 3);
+                    $i += 3;
+                } else {
+                    $text .= '%25';
+                    $i++;
+                }
+            } else {
+                $text .= '}';
+                $state = 2;
+                $fault ??= $i;
+                $i++;
+            }
+        }
+        $texts[] = $text;
+        $f->state = $state;
+        $f->fault = $fault;
+        $f->texts = $texts;
+        $f->exprs = $exprs;
+        $f->records = $records;
+        $f->names = \array_map('strval', \array_keys($names));
+        return $f;
+    }
+
+    /** Expands a compiled form. */
+    public static function expandForm(Form $f, array $variables): string
+    {
+        $texts = $f->texts;
+        $out = $texts[0];
+        foreach ($f->exprs as $k => $e) {
+            $out .= self::expand($e, $variables) . $texts[$k + 1];
+        }
+        return $out;
+    }
+
+    /** The names among $f->names that $variables lacks or holds as null. */
+    public static function missing(Form $f, array $variables): array
+    {
+        $missing = [];
+        foreach ($f->names as $name) {
+            if (!isset($variables[$name])) {
+                $missing[] = $name;
+            }
+        }
+        return $missing;
+    }
+
+    /** Expands one well-formed expression. */
+    public static function expand(array $e, array $variables): string
+    {
+        $out = '';
+        $lead = $e[1];
+        foreach ($e[7] as $var) {
+            $v = $variables[$var[0]] ?? null;
+            if ($v === null) {
+                continue;
+            }
+            if (\is_array($v)) {
+                if (!$v) {
+                    continue;
+                }
+                $out .= $lead . self::renderArray($e, $var, $v);
+            } else {
+                $s = \is_string($v) ? $v : (string)$v;
+                if ($var[1] && $var[1] < \strlen($s)) {
+                    $r = Encoder::encodePrefix($s, $var[1], $e[5]);
+                } elseif (\strspn($s, Encoder::U) === \strlen($s)) {
+                    $r = $s;
+                } else {
+                    $r = Encoder::encode($s, $e[5]);
+                }
+                if ($e[4]) {
+                    $out .= $lead . $var[3] . ($s === '' ? $e[3] : '=' . $r);
+                } else {
+                    $out .= $lead . $r;
+                }
+            }
+            $lead = $e[2];
+        }
+        return $out;
+    }
+
+    /** Renders a non-empty array: a list, or a map when it has a string key. */
+    private static function renderArray(array $e, array $var, array $v): string
+    {
+        $explode = $var[2];
+        $allow = $e[5];
+        $parts = [];
+        if (\array_is_list($v) || !self::hasStringKey($v)) {
+            if ($explode && $e[4]) {
+                $name = $var[3];
+                $ifemp = $e[3];
+                foreach ($v as $x) {
+                    $s = \is_string($x) ? $x : (string)$x;
+                    $parts[] = $s === '' ? $name . $ifemp : $name . '=' . Encoder::encode($s, $allow);
+                }
+            } else {
+                foreach ($v as $x) {
+                    $parts[] = Encoder::encode(\is_string($x) ? $x : (string)$x, $allow);
+                }
+            }
+        } elseif ($explode) {
+            $ifemp = $e[3];
+            foreach ($v as $k => $x) {
+                $s = \is_string($x) ? $x : (string)$x;
+                $key = \is_int($k) ? (string)$k : Encoder::encode($k, false);
+                $parts[] = $s === '' ? $key . $ifemp : $key . '=' . Encoder::encode($s, $allow);
+            }
+        } else {
+            foreach ($v as $k => $x) {
+                $s = \is_string($x) ? $x : (string)$x;
+                $key = \is_int($k) ? (string)$k : Encoder::encode($k, false);
+                $parts[] = $s === '' ? $key : $key . ',' . Encoder::encode($s, $allow);
+            }
+        }
+        $text = \implode($explode ? $e[2] : ',', $parts);
+        if ($explode || !$e[4]) {
+            return $text;
+        }
+        return $text === '' ? $var[3] . $e[3] : $var[3] . '=' . $text;
+    }
+
+    private static function hasStringKey(array $v): bool
+    {
+        foreach ($v as $k => $_) {
+            if (\is_string($k)) {
+                return true;
+            }
+        }
+        return false;
+    }
+}
