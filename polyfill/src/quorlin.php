@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 declare(strict_types=1);
 
+use Quorlin\Polyfill\Args;
 use Quorlin\Polyfill\Engine;
 
 const QUORLIN_ERROR_NONE = 0;
@@ -11,20 +12,26 @@ const QUORLIN_ERROR_EXPRESSION = 3;
 
 /**
  * Expands a URI Template (RFC 6570, levels 1 to 4), byte for byte as the
- * quorlin extension does. $template is nullable only so that null can
- * give the deprecation an internal function gives.
+ * quorlin extension does. The parameters are untyped so that argument
+ * errors read as the extension's: `string $template, array $variables`.
+ *
+ * @param string $template
+ * @param array $variables
+ * @param mixed $result
  */
-function quorlin(?string $template, array $variables, &$result = null): string
+function quorlin($template = null, $variables = null, &$result = null): string
 {
     $n = \func_num_args();
-    if ($n > 3) {
-        throw new \ArgumentCountError("quorlin() expects at most 3 arguments, $n given");
+    if ($n < 2 || $n > 3) {
+        throw Args::count('quorlin', $n, 2, 3);
     }
-    if ($template === null) {
-        \trigger_error('quorlin(): Passing null to parameter #1 ($template) of type string is deprecated', \E_USER_DEPRECATED);
-        $template = '';
+    if (!\is_string($template)) {
+        $template = Args::string($template, 'quorlin', 1, 'template');
     }
-    if ($n < 3) {
+    if (!\is_array($variables)) {
+        throw Args::notArray($variables, 'quorlin', 2, 'variables');
+    }
+    if ($n === 2) {
         $records = null;
         return Engine::process($template, $variables, $records, $state);
     }
