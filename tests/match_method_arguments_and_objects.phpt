@@ -16,7 +16,8 @@ var_dump($t->match(uri: '/users/1', normalize: true));
 try {
     $t->match([]);
 } catch (TypeError $e) {
-    echo get_class($e), ': ', $e->getMessage(), "\n";
+    // A userland method (the polyfill) adds where it was called.
+    echo get_class($e), ': ', preg_replace('/, called in .*/s', '', $e->getMessage()), "\n";
 }
 try {
     $t->match();

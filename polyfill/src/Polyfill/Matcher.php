@@ -1,2 +1,359 @@
-<?php // SPDX-License-Identifier: BSD-3-Clause
-declare(strict_types=1); namespace Quorlin\Polyfill; final class Matcher { public function __construct(Form $f) {} public function match(string $u, bool $n=false): ?array { return null; } }
+<?php
+// SPDX-License-Identifier: BSD-3-Clause
+declare(strict_types=1);
+
+namespace Quorlin\Polyfill;
+
+/**
+ * Template::match(): expansion run backwards.
+ *
+ * The URI is cut among the expressions by one anchored PCRE pattern made of
+ * the fixed text and, per expression, the characters it can write; greedy
+ * quantifiers give the leftmost expression the longest text (rule 1). The
+ * URI's first raw "#" and its first raw "?" before it are marked with a
+ * byte that no expansion writes (\x00 and \x01), which only the places of
+ * the template that may begin there can read: patterns that must read the
+ * marks are tried first (rule 0). Each expression's text is then cut at its
+ * separators and shared out among its variables (rule 2), each share read
+ * as a string, a list or a map, whichever renders back first (rule 3). An
+ * answer is returned only when it expands back to the URI byte for byte.
+ */
+final class Matcher
+{
+    private const U_CLASS = 'A-Za-z0-9\-._~';
+    private const R_CLASS = ':\/?#\[\]@!$&\'()*+,;=';
+    private const HASH_MARK = "\x00";
+    private const QUERY_MARK = "\x01";
+
+    private Form $form;
+    /** Patterns by which marks they read: 0 none, 1 "#", 2 "?", 3 both. */
+    private array $patterns = [];
+
+    public function __construct(Form $form)
+    {
+        $this->form = $form;
+    }
+
+    public function match(string $uri, bool $normalize = false): ?array
+    {
+        if ($normalize) {
+            $uri = self::normalize($uri);
+        }
+        $f = $this->form;
+        // No expansion writes a raw byte outside the URI characters.
+        if (\strpbrk($uri, self::HASH_MARK . self::QUERY_MARK) !== false) {
+            return null;
+        }
+        $hash = \strpos($uri, '#');
+        $query = \strpos($hash === false ? $uri : \substr($uri, 0, $hash), '?');
+        $options = [];
+        if ($hash !== false && $query !== false) {
+            $options[] = 3;
+        }
+        if ($hash !== false) {
+            $options[] = 1;
+        }
+        if ($query !== false) {
+            $options[] = 2;
+        }
+        $options[] = 0;
+        foreach ($options as $marks) {
+            $subject = $uri;
+            if ($marks & 1) {
+                $subject = \substr_replace($subject, self::HASH_MARK, $hash, 0);
+            }
+            if ($marks & 2) {
+                $subject = \substr_replace($subject, self::QUERY_MARK, $query, 0);
+            }
+            if (!\preg_match($this->patterns[$marks] ??= $this->pattern($marks), $subject, $m)) {
+                continue;
+            }
+            $values = $this->read($m);
+            if ($values !== null && Engine::expandForm($f, $values) === $uri) {
+                return $values;
+            }
+        }
+        return null;
+    }
+
+    /** RFC 3986 6.2.2 normal form; bytes a URI cannot hold raw percent-encoded. */
+    public static function normalize(string $uri): string
+    {
+        return \preg_replace_callback('/%([0-9A-Fa-f]{2})|[\x00-\x20"<>\\\\^`{|}\x7F-\xFF]/', static function (array $m): string {
+            if (!isset($m[1])) {
+                return \sprintf('%%%02X', \ord($m[0]));
+            }
+            $c = \chr(\hexdec($m[1]));
+            return \strspn($c, Encoder::U) === 1 ? $c : \strtoupper($m[0]);
+        }, $uri);
+    }
+
+    private function pattern(int $marks): string
+    {
+        $f = $this->form;
+        $p = '/^' . self::literal($f->texts[0], $marks);
+        foreach ($f->exprs as $k => $e) {
+            $op = $e[Engine::OP];
+            $allow = $e[Engine::ALLOW];
+            $chars = $allow ? self::U_CLASS . self::R_CLASS : self::U_CLASS . ',=' . \preg_quote($e[Engine::SEP], '/');
+            // "%" stands for the triplets: the expansion back checks them.
+            $x = '[' . $chars . '%]*';
+            if ($e[Engine::NAMED]) {
+                $x = self::namedItems($e);
+            }
+            $first = $e[Engine::FIRST];
+            if ($first === '') {
+                $p .= '(' . $x . ')';
+            } else {
+                $mark = '';
+                if ($op === '#' && ($marks & 1)) {
+                    $mark = '\x00?';
+                } elseif ($op === '?' && ($marks & 2)) {
+                    $mark = '\x01?';
+                }
+                $p .= '((?:' . $mark . \preg_quote($first, '/') . $x . ')?)';
+            }
+            $p .= self::literal($f->texts[$k + 1], $marks);
+        }
+        return $p . '\z/s';
+    }
+
+    /** The text after the first character of a named expression: name=value items. */
+    private static function namedItems(array $e): string
+    {
+        $value = '[' . self::U_CLASS . ',%]*';
+        $items = [];
+        foreach ($e[Engine::VARS] as $var) {
+            $items[] = $var[Engine::V_EXPLODE]
+                ? '[' . self::U_CLASS . '%]*(?:=' . $value . ')?'
+                : \preg_quote($var[Engine::V_ENCODED], '/') . '(?:=' . $value . ')?';
+        }
+        $item = '(?:' . \implode('|', \array_unique($items)) . ')';
+        return $item . '(?:' . \preg_quote($e[Engine::SEP], '/') . $item . ')*';
+    }
+
+    /** Fixed text as a pattern; its "#" and "?" may read their marks. */
+    private static function literal(string $text, int $marks): string
+    {
+        $p = \preg_quote($text, '/');
+        if ($marks & 1) {
+            $p = \str_replace('\#', '\x00?\#', $p);
+        }
+        if ($marks & 2) {
+            $p = \str_replace('\?', '\x01?\?', $p);
+        }
+        return $p;
+    }
+
+    /** The values of one cut, or null when an expression's text reads as none. */
+    private function read(array $m): ?array
+    {
+        $values = [];
+        foreach ($this->form->exprs as $k => $e) {
+            $text = $m[$k + 1];
+            if ($text === '') {
+                continue;
+            }
+            $text = \str_replace([self::HASH_MARK, self::QUERY_MARK], '', $text);
+            $got = self::readExpression($e, $text);
+            if ($got === null) {
+                return null;
+            }
+            foreach ($got as [$name, $value]) {
+                if (\array_key_exists($name, $values) && $values[$name] !== $value) {
+                    return null;
+                }
+                $values[$name] = $value;
+            }
+        }
+        return $values;
+    }
+
+    /**
+     * Shares an expression's text out among its variables: the most
+     * variables defined (earlier ones first), earlier ones taking the most
+     * pieces. Returns [[name, value], ...] or null.
+     */
+    private static function readExpression(array $e, string $text): ?array
+    {
+        $first = $e[Engine::FIRST];
+        if ($first !== '') {
+            if ($text[0] !== $first) {
+                return null;
+            }
+            $text = \substr($text, 1);
+        }
+        $sep = $e[Engine::SEP];
+        $pieces = \explode($sep, $text);
+        $n = \count($pieces);
+        $vars = $e[Engine::VARS];
+        $count = \count($vars);
+        // best[j][i]: most variables among j.. that can be defined on pieces i..; -1 when none fits.
+        $best = \array_fill(0, $count + 1, []);
+        for ($i = 0; $i < $n; $i++) {
+            $best[$count][$i] = -1;
+        }
+        $best[$count][$n] = 0;
+        $runs = [];
+        for ($j = $count - 1; $j >= 0; $j--) {
+            $var = $vars[$j];
+            $multi = $var[Engine::V_EXPLODE] || $sep === ',';
+            $next = $best[$j + 1];
+            $row = [$n => $next[$n]];
+            // reach[i]: the last piece end that var j may take from piece i.
+            $run = [];
+            $end = $n;
+            for ($i = $n - 1; $i >= 0; $i--) {
+                if (!self::pieceFits($e, $var, $pieces[$i])) {
+                    $run[$i] = $i;
+                    $end = $i;
+                    continue;
+                }
+                $run[$i] = $multi ? $end : $i + 1;
+                if (!$multi) {
+                    $end = $i;
+                }
+            }
+            // The best over ends k in (i, run[i]] of best[j + 1][k].
+            $suffix = [];
+            for ($i = $n - 1; $i >= 0; $i--) {
+                $top = -1;
+                if ($run[$i] > $i) {
+                    $top = $next[$i + 1];
+                    if ($run[$i] > $i + 1 && isset($suffix[$i + 1]) && $run[$i + 1] === $run[$i]) {
+                        $top = \max($top, $suffix[$i + 1]);
+                    }
+                }
+                $suffix[$i] = $top;
+                $take = $top >= 0 ? $top + 1 : -1;
+                $row[$i] = \max($take, $next[$i]);
+            }
+            $best[$j] = $row;
+            $runs[$j] = $run;
+        }
+        if ($best[0][0] < 0) {
+            return null;
+        }
+        $out = [];
+        $i = 0;
+        for ($j = 0; $j < $count && $i < $n; $j++) {
+            // Defined if it can be, on the most pieces that leave the rest its best.
+            $want = $best[$j][$i] - 1;
+            $k = $want >= 0 ? $runs[$j][$i] : $i;
+            while ($k > $i && $best[$j + 1][$k] !== $want) {
+                $k--;
+            }
+            if ($k === $i) {
+                continue;
+            }
+            $value = self::readShare($e, $vars[$j], \array_slice($pieces, $i, $k - $i));
+            if ($value === null) {
+                return null;
+            }
+            $out[] = [$vars[$j][Engine::V_NAME], $value];
+            $i = $k;
+        }
+        return $i === $n ? $out : null;
+    }
+
+    /** Whether one piece may belong to the variable's share. */
+    private static function pieceFits(array $e, array $var, string $piece): bool
+    {
+        if (!$e[Engine::NAMED] || $var[Engine::V_EXPLODE]) {
+            return true;
+        }
+        $name = $var[Engine::V_ENCODED];
+        return $piece === $name || \str_starts_with($piece, $name . '=');
+    }
+
+    /** The share read as a string, a list or a map, the first that renders back. */
+    private static function readShare(array $e, array $var, array $pieces): string|array|null
+    {
+        $sep = $e[Engine::SEP];
+        $share = \implode($sep, $pieces);
+        $alone = $e;
+        $alone[Engine::FIRST] = '';
+        $alone[Engine::VARS] = [$var];
+        $name = $var[Engine::V_NAME];
+        $named = $e[Engine::NAMED];
+        $encoded = $var[Engine::V_ENCODED];
+        $explode = $var[Engine::V_EXPLODE];
+
+        // The text after "name=" (or "" for the bare name), for named operators.
+        $rest = null;
+        if ($named) {
+            if ($share === $encoded || $share === $encoded . $e[Engine::IFEMP]) {
+                $rest = '';
+            } elseif (\str_starts_with($share, $encoded . '=')) {
+                $rest = \substr($share, \strlen($encoded) + 1);
+            }
+        }
+        $candidates = [];
+        // A string.
+        if (!$named) {
+            $candidates[] = \rawurldecode($share);
+        } elseif ($rest !== null) {
+            $candidates[] = \rawurldecode($rest);
+        }
+        // A list.
+        if ($explode) {
+            $list = [];
+            foreach ($pieces as $p) {
+                if ($named) {
+                    if ($p === $encoded || $p === $encoded . $e[Engine::IFEMP]) {
+                        $list[] = '';
+                    } elseif (\str_starts_with($p, $encoded . '=')) {
+                        $list[] = \rawurldecode(\substr($p, \strlen($encoded) + 1));
+                    } else {
+                        $list = null;
+                        break;
+                    }
+                } else {
+                    $list[] = \rawurldecode($p);
+                }
+            }
+            if ($list !== null) {
+                $candidates[] = $list;
+            }
+        } elseif (!$named || $rest !== null) {
+            $candidates[] = \array_map('rawurldecode', \explode(',', $named ? $rest : $share));
+        }
+        // A map.
+        $map = [];
+        if ($explode) {
+            foreach ($pieces as $p) {
+                $at = \strpos($p, '=');
+                $key = \rawurldecode($at === false ? $p : \substr($p, 0, $at));
+                if (\array_key_exists($key, $map)) {
+                    $map = null;
+                    break;
+                }
+                $map[$key] = $at === false ? '' : \rawurldecode(\substr($p, $at + 1));
+            }
+        } elseif (!$named || $rest !== null) {
+            $items = \explode(',', $named ? $rest : $share);
+            for ($i = 0, $c = \count($items); $i < $c; $i += 2) {
+                $key = \rawurldecode($items[$i]);
+                if (\array_key_exists($key, $map)) {
+                    $map = null;
+                    break;
+                }
+                $map[$key] = isset($items[$i + 1]) ? \rawurldecode($items[$i + 1]) : '';
+            }
+        } else {
+            $map = null;
+        }
+        if ($map) {
+            $candidates[] = $map;
+        }
+        foreach ($candidates as $value) {
+            if ($value === [] || (\is_array($value) && \array_is_list($value) && !$value)) {
+                continue;
+            }
+            if (Engine::expand($alone, [$name => $value]) === $share) {
+                return $value;
+            }
+        }
+        return null;
+    }
+}
