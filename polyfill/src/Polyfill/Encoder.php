@@ -24,36 +24,24 @@ final class Encoder
         '%40' => '@', '%21' => '!', '%24' => '$', '%26' => '&', '%27' => "'", '%28' => '(',
         '%29' => ')', '%2A' => '*', '%2B' => '+', '%2C' => ',', '%3B' => ';', '%3D' => '=',
     ];
-    /** Every byte of 0x80 and above. */
-    public const HIGH = "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"
-        . "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F"
-        . "\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7\xA8\xA9\xAA\xAB\xAC\xAD\xAE\xAF"
-        . "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF"
-        . "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF"
-        . "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xDF"
-        . "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF"
-        . "\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF";
     public const REPLACEMENT = '%EF%BF%BD';
 
     /** Encodes all of $s with U ($reserved false) or U+R. */
     public static function encode(string $s, bool $reserved): string
     {
-        if ($reserved) {
-            if (\strspn($s, self::UR) === \strlen($s)) {
-                return $s;
-            }
-            if (\preg_match('//u', $s)) {
-                return \strtr(\rawurlencode($s), self::RESERVED_BACK);
-            }
-        } else {
-            if (\strspn($s, self::U) === \strlen($s)) {
-                return $s;
-            }
-            if (\preg_match('//u', $s)) {
-                return \rawurlencode($s);
-            }
+        if ($reserved && \preg_match('/^[A-Za-z0-9\-._~:\/?#\[\]@!$&\'()*+,;=]*$/D', $s)) {
+            return $s;
         }
-        return self::encodeWalk($s, $reserved);
+        $e = \rawurlencode($s);
+        if ($e === $s) {
+            return $s;
+        }
+        // rawurlencode() writes every byte of 0x80 and above as a triplet,
+        // which is right for valid sequences only.
+        if (\preg_match('/[\x80-\xFF]/', $s) && !\preg_match('//u', $s)) {
+            return self::encodeWalk($s, $reserved);
+        }
+        return $reserved ? \strtr($e, self::RESERVED_BACK) : $e;
     }
 
     /** Encodes the first $n characters of $s (as the decoder counts them). */
@@ -63,22 +51,18 @@ final class Encoder
         if ($n >= $len) {
             return self::encode($s, $reserved);
         }
-        $ascii = \strcspn($s, self::HIGH, 0, $n);
-        if ($ascii === $n) {
+        if (!\preg_match('/[\x80-\xFF]/', $s, $m, \PREG_OFFSET_CAPTURE)) {
+            return self::encode(\substr($s, 0, $n), $reserved);
+        }
+        $i = $m[0][1];
+        if ($i >= $n) {
             return self::encode(\substr($s, 0, $n), $reserved);
         }
         // Count characters from the first non-ASCII byte on.
-        $i = $ascii;
-        $n -= $ascii;
+        $n -= $i;
         $padded = $s . "\0\0\0";
         while ($n > 0 && $i < $len) {
-            $k = \strcspn($s, self::HIGH, $i, $n);
-            $i += $k;
-            $n -= $k;
-            if ($n === 0 || $i >= $len) {
-                break;
-            }
-            $i += self::sequenceLength($padded, $i);
+            $i += \ord($s[$i]) < 0x80 ? 1 : self::sequenceLength($padded, $i);
             $n--;
         }
         // A cut at a character boundary encodes as the whole text would up
@@ -127,23 +111,21 @@ final class Encoder
         $padded = $s . "\0\0\0";
         $out = '';
         $start = 0; // start of the run that is valid so far
-        $i = 0;
-        while ($i < $len) {
-            $i += \strcspn($s, self::HIGH, $i);
-            if ($i >= $len) {
-                break;
+        \preg_match_all('/[\x80-\xFF]+/', $s, $runs, \PREG_OFFSET_CAPTURE);
+        foreach ($runs[0] as [$run, $i]) {
+            $end = $i + \strlen($run);
+            while ($i < $end) {
+                $k = self::sequenceBytes($padded, $i);
+                if ($k > 0) {
+                    $i += $k;
+                    continue;
+                }
+                if ($i > $start) {
+                    $out .= self::encodeValid(\substr($s, $start, $i - $start), $reserved);
+                }
+                $out .= self::REPLACEMENT;
+                $start = ++$i;
             }
-            $k = self::sequenceBytes($padded, $i);
-            if ($k > 0) {
-                $i += $k;
-                continue;
-            }
-            if ($i > $start) {
-                $out .= self::encodeValid(\substr($s, $start, $i - $start), $reserved);
-            }
-            $out .= self::REPLACEMENT;
-            $i++;
-            $start = $i;
         }
         if ($len > $start) {
             $out .= self::encodeValid($start === 0 ? $s : \substr($s, $start), $reserved);

@@ -13,9 +13,12 @@ final class Engine
 {
     /** Bytes of a name: letters, digits, "_" and ".". */
     public const NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.';
-    private const NAME_LIST = self::NAME . ',';
     private const HEX = '0123456789ABCDEFabcdef';
     private const DIGITS = '0123456789';
+    /** Literal text of U+R characters only, and expressions without nested braces. */
+    private const PLAIN_TEMPLATE = '/^(?:[A-Za-z0-9\-._~:\/?#\[\]@!$&\'()*+,;=]++|\{[^{}]*+\})*+$/D';
+    /** Variable specifications that parse without fault. */
+    private const WELL_FORMED = '/^(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?(?:,(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?)*+$/D';
 
     /** Operator rows: first, sep, ifemp, named, allow. */
     public const ROWS = [
@@ -59,14 +62,27 @@ final class Engine
         }
         [$first, $sep, $ifemp, $named, $allow] = self::ROWS[$op];
         $n = \strlen($body);
-        if (\strspn($body, self::NAME_LIST, $start) === $n - $start) {
+        $specs = $start ? \substr($body, 1) : $body;
+        if (\preg_match(self::WELL_FORMED, $specs)) {
             $vars = [];
-            foreach (\explode(',', $start ? \substr($body, 1) : $body) as $name) {
-                $vars[] = [$name, 0, false, $name];
+            $prefixes = \str_contains($specs, ':');
+            $escaped = \str_contains($specs, '%');
+            foreach (\explode(',', $specs) as $spec) {
+                $explode = false;
+                $length = 0;
+                if ($spec !== '' && $spec[-1] === '*') {
+                    $explode = true;
+                    $spec = \substr($spec, 0, -1);
+                } elseif ($prefixes && ($colon = \strrpos($spec, ':')) !== false) {
+                    $length = (int)\substr($spec, $colon + 1);
+                    $spec = \substr($spec, 0, $colon);
+                }
+                $vars[] = [$spec, $length, $explode, $escaped ? \str_replace('%', '%25', $spec) : $spec];
             }
             return [$op, $first, $sep, $ifemp, $named, $allow, false, $vars];
         }
 
+        // Malformed: the byte scan that the report describes.
         $b = $body . '}';
         $error = false;
         $vars = [];
@@ -153,9 +169,6 @@ final class Engine
     /** Encodes literal text that holds no "{", "}" or "%" with U+R. */
     public static function literal(string $s): string
     {
-        if (\strspn($s, Encoder::UR) === \strlen($s)) {
-            return $s;
-        }
         return Encoder::encode($s, true);
     }
 
@@ -166,14 +179,38 @@ final class Engine
     public static function process(string $template, array $variables, ?array &$records, ?int &$state): string
     {
         $state = 0;
+        if (\preg_match(self::PLAIN_TEMPLATE, $template)) {
+            // Literal text that passes as it stands, and no brace fault: the
+            // pieces alternate literal text and expression bodies.
+            $parts = \preg_split('/\{([^}]*)\}/', $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
+            $out = $parts[0];
+            for ($k = 1, $count = \count($parts); $k < $count; $k += 2) {
+                $body = $parts[$k];
+                if ($body === '') {
+                    $out .= '{}' . $parts[$k + 1];
+                    continue;
+                }
+                $e = self::parse($body);
+                if ($e[6]) {
+                    $out .= '{' . $body . '}';
+                    $state = 3;
+                } else {
+                    $out .= self::expand($e, $variables);
+                }
+                if ($records !== null) {
+                    $records[] = self::record($e);
+                }
+                $out .= $parts[$k + 1];
+            }
+            return $out;
+        }
         $len = \strlen($template);
         $out = '';
         $i = 0;
         while (true) {
             $k = \strcspn($template, '{}%', $i);
             if ($k) {
-                $run = \substr($template, $i, $k);
-                $out .= \strspn($run, Encoder::UR) === $k ? $run : Encoder::encode($run, true);
+                $out .= Encoder::encode(\substr($template, $i, $k), true);
                 $i += $k;
             }
             if ($i >= $len) {
@@ -356,8 +393,6 @@ final class Engine
                 $s = \is_string($v) ? $v : (string)$v;
                 if ($var[1] && $var[1] < \strlen($s)) {
                     $r = Encoder::encodePrefix($s, $var[1], $e[5]);
-                } elseif (\strspn($s, Encoder::U) === \strlen($s)) {
-                    $r = $s;
                 } else {
                     $r = Encoder::encode($s, $e[5]);
                 }
