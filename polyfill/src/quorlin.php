@@ -4,6 +4,7 @@ declare(strict_types=1);
 
 use Quorlin\Polyfill\Args;
 use Quorlin\Polyfill\Engine;
+use Quorlin\Polyfill\NotPassed;
 
 const QUORLIN_ERROR_NONE = 0;
 const QUORLIN_ERROR = 1;
@@ -19,16 +20,22 @@ const QUORLIN_ERROR_EXPRESSION = 3;
  * @param array $variables
  * @param mixed $result
  */
-function quorlin($template = null, $variables = null, &$result = null): string
+function quorlin($template = new NotPassed(), $variables = new NotPassed(), &$result = null): string
 {
     $n = \func_num_args();
     if ($n < 2 || $n > 3) {
         throw Args::count('quorlin', $n, 2, 3);
     }
     if (!\is_string($template)) {
+        if ($template instanceof NotPassed) {
+            throw new \ArgumentCountError('quorlin(): Argument #1 ($template) not passed');
+        }
         $template = Args::string($template, 'quorlin', 1, 'template');
     }
     if (!\is_array($variables)) {
+        if ($variables instanceof NotPassed) {
+            throw new \ArgumentCountError('quorlin(): Argument #2 ($variables) not passed');
+        }
         throw Args::notArray($variables, 'quorlin', 2, 'variables');
     }
     if ($n === 2) {

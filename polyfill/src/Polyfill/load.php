@@ -6,6 +6,7 @@
 declare(strict_types=1);
 
 require_once __DIR__ . '/Args.php';
+require_once __DIR__ . '/NotPassed.php';
 require_once __DIR__ . '/Encoder.php';
 require_once __DIR__ . '/Form.php';
 require_once __DIR__ . '/Engine.php';
