@@ -36,6 +36,12 @@ final class Encoder
         if ($e === $s) {
             return $s;
         }
+        return self::encoded($s, $e, $reserved);
+    }
+
+    /** The encoding of $s, given $e = rawurlencode($s), which differs from it. */
+    public static function encoded(string $s, string $e, bool $reserved): string
+    {
         // rawurlencode() writes every byte of 0x80 and above as a triplet,
         // which is right for valid sequences only.
         if (\preg_match('/[\x80-\xFF]/', $s) && !\preg_match('//u', $s)) {

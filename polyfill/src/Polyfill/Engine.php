@@ -32,6 +32,18 @@ final class Engine
         '&' => ['&', '&', '=', true, false],
     ];
 
+    /** The record of each operator, without variables. */
+    private const RECORDS = [
+        '' => ['', '', ',', '', false, false, false, []],
+        '+' => ['+', '', ',', '', false, true, false, []],
+        '#' => ['#', '#', ',', '', false, true, false, []],
+        '.' => ['.', '.', '.', '', false, false, false, []],
+        '/' => ['/', '/', '/', '', false, false, false, []],
+        ';' => [';', ';', ';', '', true, false, false, []],
+        '?' => ['?', '?', '&', '=', true, false, false, []],
+        '&' => ['&', '&', '&', '=', true, false, false, []],
+    ];
+
     // Fields of a parsed expression.
     public const OP = 0;
     public const FIRST = 1;
@@ -54,15 +66,17 @@ final class Engine
     public static function parse(string $body): array
     {
         $op = $body[0];
-        if (\strpos('+#./;?&', $op) === false) {
-            $op = '';
-            $start = 0;
+        if (isset(self::RECORDS[$op])) {
+            $specs = \substr($body, 1);
         } else {
-            $start = 1;
+            $op = '';
+            $specs = $body;
         }
-        [$first, $sep, $ifemp, $named, $allow] = self::ROWS[$op];
-        $n = \strlen($body);
-        $specs = $start ? \substr($body, 1) : $body;
+        $e = self::RECORDS[$op];
+        if (\preg_match('/^[A-Za-z0-9_.]*+$/D', $specs)) {
+            $e[7] = [[$specs, 0, false, $specs]];
+            return $e;
+        }
         if (\preg_match(self::WELL_FORMED, $specs)) {
             $vars = [];
             $prefixes = \str_contains($specs, ':');
@@ -79,9 +93,13 @@ final class Engine
                 }
                 $vars[] = [$spec, $length, $explode, $escaped ? \str_replace('%', '%25', $spec) : $spec];
             }
-            return [$op, $first, $sep, $ifemp, $named, $allow, false, $vars];
+            $e[7] = $vars;
+            return $e;
         }
 
+        [$first, $sep, $ifemp, $named, $allow] = self::ROWS[$op];
+        $start = $op === '' ? 0 : 1;
+        $n = \strlen($body);
         // Malformed: the byte scan that the report describes.
         $b = $body . '}';
         $error = false;
@@ -190,12 +208,34 @@ final class Engine
                     $out .= '{}' . $parts[$k + 1];
                     continue;
                 }
+                if ($records === null) {
+                    // One variable without modifiers, the common case, at once.
+                    $op = $body[0];
+                    $name = isset(self::RECORDS[$op]) ? \substr($body, 1) : ($op = '') . $body;
+                    if (\preg_match('/^[A-Za-z0-9_.]*+$/D', $name)) {
+                        $v = $variables[$name] ?? null;
+                        if ($v !== null && !\is_array($v)) {
+                            $s = \is_string($v) ? $v : (string)$v;
+                            $r = \rawurlencode($s);
+                            if ($r !== $s) {
+                                $r = Encoder::encoded($s, $r, $op === '+' || $op === '#');
+                            }
+                            $e = self::RECORDS[$op];
+                            if ($e[4]) {
+                                $out .= $e[1] . $name . ($s === '' ? $e[3] : '=' . $r) . $parts[$k + 1];
+                            } else {
+                                $out .= $e[1] . $r . $parts[$k + 1];
+                            }
+                            continue;
+                        }
+                    }
+                }
                 $e = self::parse($body);
                 if ($e[6]) {
                     $out .= '{' . $body . '}';
                     $state = 3;
                 } else {
-                    $out .= self::expand($e, $variables);
+                    self::expandInto($e, $variables, $out);
                 }
                 if ($records !== null) {
                     $records[] = self::record($e);
@@ -242,7 +282,7 @@ final class Engine
                         $state = 3;
                     }
                 } else {
-                    $out .= self::expand($e, $variables);
+                    self::expandInto($e, $variables, $out);
                 }
                 if ($records !== null) {
                     $records[] = self::record($e);
@@ -357,7 +397,8 @@ final class Engine
         $texts = $f->texts;
         $out = $texts[0];
         foreach ($f->exprs as $k => $e) {
-            $out .= self::expand($e, $variables) . $texts[$k + 1];
+            self::expandInto($e, $variables, $out);
+            $out .= $texts[$k + 1];
         }
         return $out;
     }
@@ -378,6 +419,13 @@ final class Engine
     public static function expand(array $e, array $variables): string
     {
         $out = '';
+        self::expandInto($e, $variables, $out);
+        return $out;
+    }
+
+    /** Appends the expansion of one well-formed expression to $out. */
+    public static function expandInto(array $e, array $variables, string &$out): void
+    {
         $lead = $e[1];
         foreach ($e[7] as $var) {
             $v = $variables[$var[0]] ?? null;
@@ -388,23 +436,29 @@ final class Engine
                 if (!$v) {
                     continue;
                 }
-                $out .= $lead . self::renderArray($e, $var, $v);
+                $out .= $lead;
+                $out .= self::renderArray($e, $var, $v);
             } else {
                 $s = \is_string($v) ? $v : (string)$v;
-                if ($var[1] && $var[1] < \strlen($s)) {
-                    $r = Encoder::encodePrefix($s, $var[1], $e[5]);
-                } else {
-                    $r = Encoder::encode($s, $e[5]);
-                }
+                $out .= $lead;
                 if ($e[4]) {
-                    $out .= $lead . $var[3] . ($s === '' ? $e[3] : '=' . $r);
+                    $out .= $var[3];
+                    if ($s === '') {
+                        $out .= $e[3];
+                        $lead = $e[2];
+                        continue;
+                    }
+                    $out .= '=';
+                }
+                if ($var[1] && $var[1] < \strlen($s)) {
+                    $out .= Encoder::encodePrefix($s, $var[1], $e[5]);
                 } else {
-                    $out .= $lead . $r;
+                    $r = \rawurlencode($s);
+                    $out .= $r === $s ? $s : Encoder::encoded($s, $r, $e[5]);
                 }
             }
             $lead = $e[2];
         }
-        return $out;
     }
 
     /** Renders a non-empty array: a list, or a map when it has a string key. */
