@@ -386,6 +386,12 @@ final class Engine
         $f->fault = $fault;
         $f->texts = $texts;
         $f->exprs = $exprs;
+        $simple = [];
+        foreach ($exprs as $e) {
+            $one = \count($e[7]) === 1 ? $e[7][0] : null;
+            $simple[] = $one !== null && !$one[1] && !$one[2] && $one[0] === $one[3] ? $one[0] : null;
+        }
+        $f->simple = $simple;
         $f->records = $records;
         $f->names = \array_map('strval', \array_keys($names));
         return $f;
@@ -397,6 +403,24 @@ final class Engine
         $texts = $f->texts;
         $out = $texts[0];
         foreach ($f->exprs as $k => $e) {
+            $name = $f->simple[$k];
+            if ($name !== null) {
+                // One variable without modifiers, as process() takes it.
+                $v = $variables[$name] ?? null;
+                if ($v !== null && !\is_array($v)) {
+                    $s = \is_string($v) ? $v : (string)$v;
+                    $r = \rawurlencode($s);
+                    if ($r !== $s) {
+                        $r = Encoder::encoded($s, $r, $e[5]);
+                    }
+                    if ($e[4]) {
+                        $out .= $e[1] . $name . ($s === '' ? $e[3] : '=' . $r) . $texts[$k + 1];
+                    } else {
+                        $out .= $e[1] . $r . $texts[$k + 1];
+                    }
+                    continue;
+                }
+            }
             self::expandInto($e, $variables, $out);
             $out .= $texts[$k + 1];
         }
@@ -450,7 +474,10 @@ final class Engine
                     }
                     $out .= '=';
                 }
-                if ($var[1] && $var[1] < \strlen($s)) {
+                if (\is_int($v)) {
+                    // Digits and "-" pass; a prefix cuts them as bytes.
+                    $out .= $var[1] ? \substr($s, 0, $var[1]) : $s;
+                } elseif ($var[1] && $var[1] < \strlen($s)) {
                     $out .= Encoder::encodePrefix($s, $var[1], $e[5]);
                 } else {
                     $r = \rawurlencode($s);
@@ -473,11 +500,18 @@ final class Engine
                 $ifemp = $e[3];
                 foreach ($v as $x) {
                     $s = \is_string($x) ? $x : (string)$x;
-                    $parts[] = $s === '' ? $name . $ifemp : $name . '=' . Encoder::encode($s, $allow);
+                    if ($s === '') {
+                        $parts[] = $name . $ifemp;
+                        continue;
+                    }
+                    $r = \rawurlencode($s);
+                    $parts[] = $name . '=' . ($r === $s ? $s : Encoder::encoded($s, $r, $allow));
                 }
             } else {
                 foreach ($v as $x) {
-                    $parts[] = Encoder::encode(\is_string($x) ? $x : (string)$x, $allow);
+                    $s = \is_string($x) ? $x : (string)$x;
+                    $r = \rawurlencode($s);
+                    $parts[] = $r === $s ? $s : Encoder::encoded($s, $r, $allow);
                 }
             }
         } elseif ($explode) {

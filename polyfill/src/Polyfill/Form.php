@@ -16,6 +16,8 @@ final class Form
     public array $texts;
     /** The well-formed expressions, as Engine::parse() gives them. */
     public array $exprs;
+    /** Per well-formed expression, the name of its one plain variable, or null. */
+    public array $simple;
     /** The report records of every parsed expression. */
     public array $records;
     /** Distinct names of the well-formed expressions, in order of first use. */
