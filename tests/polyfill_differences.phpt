@@ -46,9 +46,9 @@ attempt('without constructor', fn () => $c->newInstanceWithoutConstructor()->exp
 // quorlin() coerces its template as in coercive mode, whatever the caller's strict_types.
 attempt('quorlin(42)', fn () => quorlin(42, []));
 
-// The matcher cuts the URI by one pattern, then reads the shares: where that
-// cut reads as no value it gives null, though another cut may expand back.
-attempt('{?x*}{&y*}', fn () => (new Template('{?x*}{&y*}'))->match('?a=1&a=2'));
+// The matcher reads a map without explode pairwise (key, value), so a value
+// holding "," under + or # is not found where the extension finds it.
+attempt('{+m} on %3B,,', fn () => (new Template('{+m}'))->match('%3B,,'));
 ?>
 --EXPECTF--
 2 Array to string conversion in Engine.php
@@ -62,4 +62,4 @@ bool(false)
 bool(true)
 without constructor: Error: Quorlin\Template object holds no template
 quorlin(42): '42'
-{?x*}{&y*}: NULL
+{+m} on %3B,,: NULL

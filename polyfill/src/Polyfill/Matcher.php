@@ -28,6 +28,7 @@ final class Matcher
     private Form $form;
     /** Patterns by which marks they read: 0 none, 1 "#", 2 "?", 3 both. */
     private array $patterns = [];
+    private ?array $extents = null;
 
     public function __construct(Form $form)
     {
@@ -66,14 +67,39 @@ final class Matcher
                 $subject = \substr_replace($subject, self::QUERY_MARK, $query, 0);
             }
             if (!\preg_match($this->patterns[$marks] ??= $this->pattern($marks), $subject, $m)) {
-                continue;
+                if (\preg_last_error() === \PREG_NO_ERROR) {
+                    continue; // no cut at all
+                }
+            } else {
+                $candidates = $this->read($m);
+                if ($candidates !== null) {
+                    $values = self::resolve($f, $candidates, $uri);
+                    if ($values !== null || $f->repeats === 1) {
+                        // Where a name repeats alike, the first cut that reads is the answer or none.
+                        return $values;
+                    }
+                }
             }
-            $values = $this->read($m);
-            if ($values !== null && Engine::expandForm($f, $values) === $uri) {
+            // The first cut reads as no value, or PCRE gave up: search the
+            // cuts in the same order.
+            $values = (new CutSearch($f, $this->extents(), $uri, $marks & 1 ? $hash : -1, $marks & 2 ? $query : -1))->run();
+            if ($values !== null) {
                 return $values;
             }
         }
         return null;
+    }
+
+    /** Per expression, the pattern of the longest text it may take at a position. */
+    private function extents(): array
+    {
+        if ($this->extents === null) {
+            $this->extents = [];
+            foreach ($this->form->exprs as $e) {
+                $this->extents[] = '/\G' . self::expressionPattern($e, 0) . '/';
+            }
+        }
+        return $this->extents;
     }
 
     /** RFC 3986 6.2.2 normal form; bytes a URI cannot hold raw percent-encoded. */
@@ -93,29 +119,34 @@ final class Matcher
         $f = $this->form;
         $p = '/^' . self::literal($f->texts[0], $marks);
         foreach ($f->exprs as $k => $e) {
-            $op = $e[Engine::OP];
-            $allow = $e[Engine::ALLOW];
-            $chars = $allow ? self::U_CLASS . self::R_CLASS : self::U_CLASS . ',=' . \preg_quote($e[Engine::SEP], '/');
-            // "%" stands for the triplets: the expansion back checks them.
-            $x = '[' . $chars . '%]*';
-            if ($e[Engine::NAMED]) {
-                $x = self::namedItems($e);
-            }
-            $first = $e[Engine::FIRST];
-            if ($first === '') {
-                $p .= '(' . $x . ')';
-            } else {
-                $mark = '';
-                if ($op === '#' && ($marks & 1)) {
-                    $mark = '\x00?';
-                } elseif ($op === '?' && ($marks & 2)) {
-                    $mark = '\x01?';
-                }
-                $p .= '((?:' . $mark . \preg_quote($first, '/') . $x . ')?)';
-            }
+            $p .= '(' . self::expressionPattern($e, $marks) . ')';
             $p .= self::literal($f->texts[$k + 1], $marks);
         }
         return $p . '\z/s';
+    }
+
+    /** The text one expression may write; with marks, where it may read them. */
+    private static function expressionPattern(array $e, int $marks): string
+    {
+        $op = $e[Engine::OP];
+        $allow = $e[Engine::ALLOW];
+        $chars = $allow ? self::U_CLASS . self::R_CLASS : self::U_CLASS . ',=' . \preg_quote($e[Engine::SEP], '/');
+        // "%" stands for the triplets: the expansion back checks them.
+        $x = '[' . $chars . '%]*';
+        if ($e[Engine::NAMED]) {
+            $x = self::namedItems($e);
+        }
+        $first = $e[Engine::FIRST];
+        if ($first === '') {
+            return $x;
+        }
+        $mark = '';
+        if ($op === '#' && ($marks & 1)) {
+            $mark = '\x00?';
+        } elseif ($op === '?' && ($marks & 2)) {
+            $mark = '\x01?';
+        }
+        return '(?:' . $mark . \preg_quote($first, '/') . $x . ')?';
     }
 
     /** The text after the first character of a named expression: name=value items. */
@@ -159,14 +190,68 @@ final class Matcher
             if ($got === null) {
                 return null;
             }
-            foreach ($got as [$name, $value]) {
-                if (\array_key_exists($name, $values) && $values[$name] !== $value) {
-                    return null;
-                }
-                $values[$name] = $value;
-            }
+            self::merge($values, $got);
         }
         return $values;
+    }
+
+    /** Adds the values one expression read to the candidates of each name. */
+    public static function merge(array &$candidates, array $read): void
+    {
+        foreach ($read as [$name, $value]) {
+            if (!isset($candidates[$name])) {
+                $candidates[$name] = [$value];
+            } elseif (!\in_array($value, $candidates[$name], true)) {
+                $candidates[$name][] = $value;
+            }
+        }
+    }
+
+    /**
+     * The values that expand back to $uri, from the candidates of each name
+     * (several where a repeated name read differently, as a prefix does): a
+     * string before a list before a map, the first that agrees everywhere.
+     */
+    public static function resolve(Form $f, array $candidates, string $uri): ?array
+    {
+        $values = [];
+        $choices = [];
+        foreach ($candidates as $name => $list) {
+            $values[$name] = $list[0];
+            if (\count($list) > 1) {
+                \usort($list, static fn ($a, $b) => self::kind($a) <=> self::kind($b));
+                $choices[$name] = $list;
+            }
+        }
+        if (!$choices) {
+            return Engine::expandForm($f, $values) === $uri ? $values : null;
+        }
+        // Every combination, earlier names varying slowest, up to a bound.
+        $combos = [[]];
+        foreach ($choices as $name => $list) {
+            $next = [];
+            foreach ($combos as $c) {
+                foreach ($list as $v) {
+                    $next[] = $c + [$name => $v];
+                    if (\count($next) > 256) {
+                        break 3;
+                    }
+                }
+            }
+            $combos = $next;
+        }
+        foreach ($combos as $c) {
+            $try = \array_replace($values, $c);
+            if (Engine::expandForm($f, $try) === $uri) {
+                return $try;
+            }
+        }
+        return null;
+    }
+
+    private static function kind(string|array $v): int
+    {
+        return \is_string($v) ? 0 : (\array_is_list($v) ? 1 : 2);
     }
 
     /**
@@ -174,7 +259,7 @@ final class Matcher
      * variables defined (earlier ones first), earlier ones taking the most
      * pieces. Returns [[name, value], ...] or null.
      */
-    private static function readExpression(array $e, string $text): ?array
+    public static function readExpression(array $e, string $text): ?array
     {
         $first = $e[Engine::FIRST];
         if ($first !== '') {

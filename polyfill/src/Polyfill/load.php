@@ -13,3 +13,4 @@ require_once __DIR__ . '/Engine.php';
 require_once __DIR__ . '/Failure.php';
 require_once __DIR__ . '/Forms.php';
 require_once __DIR__ . '/Matcher.php';
+require_once __DIR__ . '/CutSearch.php';
