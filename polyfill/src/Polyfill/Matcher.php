@@ -10,8 +10,8 @@ namespace Quorlin\Polyfill;
  * The URI is cut among the expressions by one anchored PCRE pattern made of
  * the fixed text and, per expression, the characters it can write; greedy
  * quantifiers give the leftmost expression the longest text (rule 1). The
- * URI's first raw "#" and its first raw "?" before it are marked with a
- * byte that no expansion writes (\x00 and \x01), which only the places of
+ * URI's first raw "#" and its first raw "?" before it are marked with
+ * bytes the URI does not hold, which only the places of
  * the template that may begin there can read: patterns that must read the
  * marks are tried first (rule 0). Each expression's text is then cut at its
  * separators and shared out among its variables (rule 2), each share read
@@ -22,13 +22,18 @@ final class Matcher
 {
     private const U_CLASS = 'A-Za-z0-9\-._~';
     private const R_CLASS = ':\/?#\[\]@!$&\'()*+,;=';
-    private const HASH_MARK = "\x00";
-    private const QUERY_MARK = "\x01";
+    /** Up to this many pieces, every way of sharing them out is tried. */
+    private const EXACT_PIECES = 24;
+    /** Bytes a mark must not be: those the patterns read for themselves. */
+    private const MARK_SAFE_NOT = self::U_CLASS_CHARS . ":/?#[]@!$&'()*+,;=%";
+    private const U_CLASS_CHARS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~';
 
     private Form $form;
     /** Patterns by which marks they read: 0 none, 1 "#", 2 "?", 3 both. */
     private array $patterns = [];
     private ?array $extents = null;
+    /** The mark bytes of the current subject. */
+    private array $marksUsed = [];
 
     public function __construct(Form $form)
     {
@@ -41,9 +46,13 @@ final class Matcher
             $uri = self::normalize($uri);
         }
         $f = $this->form;
-        // No expansion writes a raw byte outside the URI characters.
-        if (\strpbrk($uri, self::HASH_MARK . self::QUERY_MARK) !== false) {
-            return null;
+        // Two bytes the URI does not hold mark its first "#" and "?" (raw
+        // copies of malformed pieces may hold any byte).
+        $marksFree = [];
+        for ($b = 0; $b < 256 && \count($marksFree) < 2; $b++) {
+            if (!\str_contains($uri, \chr($b)) && ($b < 0x20 || $b > 0x7E || !\str_contains(self::MARK_SAFE_NOT, \chr($b)))) {
+                $marksFree[] = \chr($b);
+            }
         }
         $hash = \strpos($uri, '#');
         $query = \strpos($hash === false ? $uri : \substr($uri, 0, $hash), '?');
@@ -60,17 +69,26 @@ final class Matcher
         $options[] = 0;
         foreach ($options as $marks) {
             $subject = $uri;
-            if ($marks & 1) {
-                $subject = \substr_replace($subject, self::HASH_MARK, $hash, 0);
+            if ($marks && \count($marksFree) < 2) {
+                $m = null;
+                $pattern = null;
+            } else {
+                [$hashMark, $queryMark] = $marksFree + ['', ''];
+                if ($marks & 2) {
+                    $subject = \substr_replace($subject, $queryMark, $query, 0);
+                }
+                if ($marks & 1) {
+                    $subject = \substr_replace($subject, $hashMark, $hash + ($marks & 2 ? 1 : 0), 0);
+                }
+                $key = $marks ? $marks . $hashMark . $queryMark : '0';
+                $pattern = $this->patterns[$key] ??= $this->pattern($marks, $hashMark, $queryMark);
             }
-            if ($marks & 2) {
-                $subject = \substr_replace($subject, self::QUERY_MARK, $query, 0);
-            }
-            if (!\preg_match($this->patterns[$marks] ??= $this->pattern($marks), $subject, $m)) {
+            if ($pattern !== null && !\preg_match($pattern, $subject, $m)) {
                 if (\preg_last_error() === \PREG_NO_ERROR) {
                     continue; // no cut at all
                 }
-            } else {
+            } elseif ($pattern !== null) {
+                $this->marksUsed = $marksFree;
                 $candidates = $this->read($m);
                 if ($candidates !== null) {
                     $values = self::resolve($f, $candidates, $uri);
@@ -114,19 +132,21 @@ final class Matcher
         }, $uri);
     }
 
-    private function pattern(int $marks): string
+    private function pattern(int $marks, string $hashMark, string $queryMark): string
     {
         $f = $this->form;
-        $p = '/^' . self::literal($f->texts[0], $marks);
+        $h = \sprintf('\\x%02X?', \ord($hashMark === '' ? "\0" : $hashMark));
+        $q = \sprintf('\\x%02X?', \ord($queryMark === '' ? "\0" : $queryMark));
+        $p = '/^' . self::literal($f->texts[0], $marks, $h, $q);
         foreach ($f->exprs as $k => $e) {
-            $p .= '(' . self::expressionPattern($e, $marks) . ')';
-            $p .= self::literal($f->texts[$k + 1], $marks);
+            $p .= '(' . self::expressionPattern($e, $marks, $h, $q) . ')';
+            $p .= self::literal($f->texts[$k + 1], $marks, $h, $q);
         }
         return $p . '\z/s';
     }
 
     /** The text one expression may write; with marks, where it may read them. */
-    private static function expressionPattern(array $e, int $marks): string
+    private static function expressionPattern(array $e, int $marks, string $h = '', string $q = ''): string
     {
         $op = $e[Engine::OP];
         $allow = $e[Engine::ALLOW];
@@ -142,9 +162,9 @@ final class Matcher
         }
         $mark = '';
         if ($op === '#' && ($marks & 1)) {
-            $mark = '\x00?';
+            $mark = $h;
         } elseif ($op === '?' && ($marks & 2)) {
-            $mark = '\x01?';
+            $mark = $q;
         }
         return '(?:' . $mark . \preg_quote($first, '/') . $x . ')?';
     }
@@ -164,14 +184,14 @@ final class Matcher
     }
 
     /** Fixed text as a pattern; its "#" and "?" may read their marks. */
-    private static function literal(string $text, int $marks): string
+    private static function literal(string $text, int $marks, string $h, string $q): string
     {
         $p = \preg_quote($text, '/');
         if ($marks & 1) {
-            $p = \str_replace('\#', '\x00?\#', $p);
+            $p = \str_replace('\#', $h . '\#', $p);
         }
         if ($marks & 2) {
-            $p = \str_replace('\?', '\x01?\?', $p);
+            $p = \str_replace('\?', $q . '\?', $p);
         }
         return $p;
     }
@@ -185,7 +205,7 @@ final class Matcher
             if ($text === '') {
                 continue;
             }
-            $text = \str_replace([self::HASH_MARK, self::QUERY_MARK], '', $text);
+            $text = \str_replace($this->marksUsed, '', $text);
             $got = self::readExpression($e, $text);
             if ($got === null) {
                 return null;
@@ -273,6 +293,10 @@ final class Matcher
         $n = \count($pieces);
         $vars = $e[Engine::VARS];
         $count = \count($vars);
+        if ($n <= self::EXACT_PIECES) {
+            return (new ShareSearch($e, $pieces))->run();
+        }
+        // Many pieces: shares of pieces that fit, read once chosen.
         // best[j][i]: most variables among j.. that can be defined on pieces i..; -1 when none fits.
         $best = \array_fill(0, $count + 1, []);
         for ($i = 0; $i < $n; $i++) {
@@ -282,7 +306,8 @@ final class Matcher
         $runs = [];
         for ($j = $count - 1; $j >= 0; $j--) {
             $var = $vars[$j];
-            $multi = $var[Engine::V_EXPLODE] || $sep === ',';
+            // A share spans separators that a list joins with, or that a value holds raw.
+            $multi = $var[Engine::V_EXPLODE] || $sep === ',' || $sep === '.';
             $next = $best[$j + 1];
             $row = [$n => $next[$n]];
             // reach[i]: the last piece end that var j may take from piece i.
@@ -342,7 +367,7 @@ final class Matcher
     }
 
     /** Whether one piece may belong to the variable's share. */
-    private static function pieceFits(array $e, array $var, string $piece): bool
+    public static function pieceFits(array $e, array $var, string $piece): bool
     {
         if (!$e[Engine::NAMED] || $var[Engine::V_EXPLODE]) {
             return true;
@@ -352,7 +377,7 @@ final class Matcher
     }
 
     /** The share read as a string, a list or a map, the first that renders back. */
-    private static function readShare(array $e, array $var, array $pieces): string|array|null
+    public static function readShare(array $e, array $var, array $pieces): string|array|null
     {
         $sep = $e[Engine::SEP];
         $share = \implode($sep, $pieces);
