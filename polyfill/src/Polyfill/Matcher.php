@@ -293,6 +293,18 @@ final class Matcher
         $n = \count($pieces);
         $vars = $e[Engine::VARS];
         $count = \count($vars);
+        if ($count === 1) {
+            // One variable takes every piece.
+            $var = $vars[0];
+            if ($n > 1 && !($var[Engine::V_EXPLODE] || $sep === ',' || $sep === '.')) {
+                return null;
+            }
+            if (!self::pieceFits($e, $var, $pieces[0])) {
+                return null;
+            }
+            $value = self::readShare($e, $var, $pieces);
+            return $value === null ? null : [[$var[Engine::V_NAME], $value]];
+        }
         if ($n <= self::EXACT_PIECES) {
             return (new ShareSearch($e, $pieces))->run();
         }
@@ -398,13 +410,14 @@ final class Matcher
                 $rest = \substr($share, \strlen($encoded) + 1);
             }
         }
-        $candidates = [];
-        // A string.
-        if (!$named) {
-            $candidates[] = \rawurldecode($share);
-        } elseif ($rest !== null) {
-            $candidates[] = \rawurldecode($rest);
+        // A string, tried first on its own: the common case.
+        if (!$named || $rest !== null) {
+            $value = \rawurldecode($named ? $rest : $share);
+            if (Engine::expand($alone, [$name => $value]) === $share) {
+                return $value;
+            }
         }
+        $candidates = [];
         // A list.
         if ($explode) {
             $list = [];
