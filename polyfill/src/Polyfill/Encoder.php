@@ -44,7 +44,7 @@ final class Encoder
     {
         // rawurlencode() writes every byte of 0x80 and above as a triplet,
         // which is right for valid sequences only.
-        if (\preg_match('/[\x80-\xFF]/', $s) && !\preg_match('//u', $s)) {
+        if (!\preg_match('//u', $s)) {
             return self::encodeWalk($s, $reserved);
         }
         return $reserved ? \strtr($e, self::RESERVED_BACK) : $e;

@@ -221,11 +221,13 @@ final class Engine
                                 $r = Encoder::encoded($s, $r, $op === '+' || $op === '#');
                             }
                             $e = self::RECORDS[$op];
+                            $out .= $e[1];
                             if ($e[4]) {
-                                $out .= $e[1] . $name . ($s === '' ? $e[3] : '=' . $r) . $parts[$k + 1];
-                            } else {
-                                $out .= $e[1] . $r . $parts[$k + 1];
+                                $out .= $name;
+                                $out .= $s === '' ? $e[3] : '=';
                             }
+                            $out .= $r;
+                            $out .= $parts[$k + 1];
                             continue;
                         }
                     }
@@ -426,11 +428,13 @@ final class Engine
                     if ($r !== $s) {
                         $r = Encoder::encoded($s, $r, $e[5]);
                     }
+                    $out .= $e[1];
                     if ($e[4]) {
-                        $out .= $e[1] . $name . ($s === '' ? $e[3] : '=' . $r) . $texts[$k + 1];
-                    } else {
-                        $out .= $e[1] . $r . $texts[$k + 1];
+                        $out .= $name;
+                        $out .= $s === '' ? $e[3] : '=';
                     }
+                    $out .= $r;
+                    $out .= $texts[$k + 1];
                     continue;
                 }
             }
