@@ -442,29 +442,11 @@ final class Matcher
             $candidates[] = \array_map('rawurldecode', \explode(',', $named ? $rest : $share));
         }
         // A map.
-        $map = [];
+        $map = null;
         if ($explode) {
-            foreach ($pieces as $p) {
-                $at = \strpos($p, '=');
-                $key = \rawurldecode($at === false ? $p : \substr($p, 0, $at));
-                if (\array_key_exists($key, $map)) {
-                    $map = null;
-                    break;
-                }
-                $map[$key] = $at === false ? '' : \rawurldecode(\substr($p, $at + 1));
-            }
+            $map = (new MapReading($e, $pieces, true))->run();
         } elseif (!$named || $rest !== null) {
-            $items = \explode(',', $named ? $rest : $share);
-            for ($i = 0, $c = \count($items); $i < $c; $i += 2) {
-                $key = \rawurldecode($items[$i]);
-                if (\array_key_exists($key, $map)) {
-                    $map = null;
-                    break;
-                }
-                $map[$key] = isset($items[$i + 1]) ? \rawurldecode($items[$i + 1]) : '';
-            }
-        } else {
-            $map = null;
+            $map = (new MapReading($e, \explode(',', $named ? $rest : $share), false))->run();
         }
         if ($map) {
             $candidates[] = $map;

@@ -15,3 +15,4 @@ require_once __DIR__ . '/Forms.php';
 require_once __DIR__ . '/Matcher.php';
 require_once __DIR__ . '/CutSearch.php';
 require_once __DIR__ . '/ShareSearch.php';
+require_once __DIR__ . '/MapReading.php';
