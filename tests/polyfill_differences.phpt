@@ -46,9 +46,9 @@ attempt('without constructor', fn () => $c->newInstanceWithoutConstructor()->exp
 // quorlin() coerces its template as in coercive mode, whatever the caller's strict_types.
 attempt('quorlin(42)', fn () => quorlin(42, []));
 
-// The matcher reads a map without explode pairwise (key, value), so a value
-// holding "," under + or # is not found where the extension finds it.
-attempt('{+m} on %3B,,', fn () => (new Template('{+m}'))->match('%3B,,'));
+// The matcher keeps the URI's structure first (the query expression begins
+// at the first "?"), which a module without that rule does not.
+attempt('{+path}{?query*}', fn () => (new Template('{+path}{?query*}'))->match('a/b?x=1'));
 ?>
 --EXPECTF--
 2 Array to string conversion in Engine.php
@@ -62,4 +62,10 @@ bool(false)
 bool(true)
 without constructor: Error: Quorlin\Template object holds no template
 quorlin(42): '42'
-{+m} on %3B,,: NULL
+{+path}{?query*}: array (
+  'path' => 'a/b',
+  'query' => 
+  array (
+    'x' => '1',
+  ),
+)

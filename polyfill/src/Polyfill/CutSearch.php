@@ -17,7 +17,7 @@ namespace Quorlin\Polyfill;
 final class CutSearch
 {
     /** Bytes looked at, per URI byte and per expression or variable. */
-    private const BUDGET = 64;
+    private const BUDGET = 8;
 
     private array $exprs;
     private array $texts;

@@ -14,7 +14,7 @@ namespace Quorlin\Polyfill;
 final class MapReading
 {
     /** Beyond this many items, entries are read one item a key. */
-    private const EXACT_ITEMS = 64;
+    private const EXACT_ITEMS = 16;
 
     private int $n;
     private string $joiner;
@@ -22,6 +22,9 @@ final class MapReading
     private string $ifemp;
     private array $best = [];
     private array $entries = [];
+    /** Entries tried before the reading gives up: keys that repeat could
+     * otherwise make the search exponential. */
+    private int $steps;
 
     public function __construct(array $e, private array $items, private bool $explode)
     {
@@ -29,6 +32,7 @@ final class MapReading
         $this->joiner = $explode ? $e[Engine::SEP] : ',';
         $this->allow = $e[Engine::ALLOW];
         $this->ifemp = $e[Engine::IFEMP];
+        $this->steps = 16 * ($this->n + 1);
     }
 
     public function run(): ?array
@@ -57,6 +61,9 @@ final class MapReading
         }
         \usort($ends, fn (int $a, int $b) => ($this->best($b) <=> $this->best($a)) ?: $a <=> $b);
         foreach ($ends as $j) {
+            if (--$this->steps < 0) {
+                return false;
+            }
             [$key, $value] = $this->entry($i, $j);
             if (\array_key_exists($key, $map)) {
                 continue;

@@ -23,7 +23,7 @@ final class Matcher
     private const U_CLASS = 'A-Za-z0-9\-._~';
     private const R_CLASS = ':\/?#\[\]@!$&\'()*+,;=';
     /** Up to this many pieces, every way of sharing them out is tried. */
-    private const EXACT_PIECES = 24;
+    private const EXACT_PIECES = 12;
     /** Bytes a mark must not be: those the patterns read for themselves. */
     private const MARK_SAFE_NOT = self::U_CLASS_CHARS . ":/?#[]@!$&'()*+,;=%";
     private const U_CLASS_CHARS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~';
@@ -173,11 +173,25 @@ final class Matcher
     private static function namedItems(array $e): string
     {
         $value = '[' . self::U_CLASS . ',%]*';
-        $items = [];
+        // PCRE takes the first alternative that lets the whole pattern
+        // match, not the longest: longer names first, any key last.
+        $names = [];
+        $anyKey = false;
         foreach ($e[Engine::VARS] as $var) {
-            $items[] = $var[Engine::V_EXPLODE]
-                ? '[' . self::U_CLASS . '%]*(?:=' . $value . ')?'
-                : \preg_quote($var[Engine::V_ENCODED], '/') . '(?:=' . $value . ')?';
+            if ($var[Engine::V_EXPLODE]) {
+                $anyKey = true;
+            } else {
+                $names[$var[Engine::V_ENCODED]] = true;
+            }
+        }
+        $names = \array_map('strval', \array_keys($names));
+        \usort($names, static fn (string $a, string $b) => \strlen($b) <=> \strlen($a));
+        $items = [];
+        foreach ($names as $name) {
+            $items[] = \preg_quote($name, '/') . '(?:=' . $value . ')?';
+        }
+        if ($anyKey) {
+            $items[] = '[' . self::U_CLASS . '%]*(?:=' . $value . ')?';
         }
         $item = '(?:' . \implode('|', \array_unique($items)) . ')';
         return $item . '(?:' . \preg_quote($e[Engine::SEP], '/') . $item . ')*';

@@ -8,7 +8,7 @@ namespace Quorlin\Polyfill;
  * Rule 2 on one expression's pieces, exactly: the most variables defined,
  * earlier ones first, earlier ones taking the most pieces, among the ways
  * whose every share reads (rule 3) and renders back. Memoized over
- * (variable, piece); used for a bounded number of pieces.
+ * (variable, piece); used for at most Matcher::EXACT_PIECES pieces.
  */
 final class ShareSearch
 {
