@@ -28,7 +28,7 @@ final readonly class Template implements \Stringable
 
     public function expand(array $variables = []): string
     {
-        return Engine::expandForm($this->form(), $variables);
+        return Engine::expandForm(Forms::$forms[$this] ?? $this->compiled(), $variables);
     }
 
     /** @throws TemplateError */
@@ -109,6 +109,11 @@ final readonly class Template implements \Stringable
     }
 
     private function form(): Form
+    {
+        return Forms::$forms[$this] ?? $this->compiled();
+    }
+
+    private function compiled(): Form
     {
         if (!isset($this->template)) {
             throw new \Error('Quorlin\Template object holds no template');

@@ -11,7 +11,8 @@ namespace Quorlin\Polyfill;
  */
 final class Forms
 {
-    private static ?\WeakMap $forms = null;
+    /** Read directly by Template, which saves a call on every expansion. */
+    public static ?\WeakMap $forms = null;
 
     /** The form of $owner, compiled from $text on first use. */
     public static function of(object $owner, string $text): Form
