@@ -5,7 +5,7 @@
 # same run as its baseline.
 #   bash bench/run.sh             all benchmarks
 #   bash bench/run.sh templates   only one of: templates template_object match values
-#                                 scaling large_arrays text_shapes
+#                                 scaling large_arrays text_shapes polyfill
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${BENCH_NO_BUILD:-}" ] || bash scripts/build.sh
@@ -25,6 +25,13 @@ fi
 if [ "$which" = all ] || [ "$which" = match ]; then
 	"${php[@]}" bench/match.php "opcache off"
 	"${php[@]}" "${jit[@]}" bench/match.php "opcache and tracing JIT"
+fi
+if [ "$which" = all ] || [ "$which" = polyfill ]; then
+	# The polyfill's own rows without the extension, its matcher beside it.
+	php -n -d memory_limit=1G bench/polyfill.php "opcache off"
+	php -n -d memory_limit=1G "${jit[@]}" bench/polyfill.php "opcache and tracing JIT"
+	"${php[@]}" bench/polyfill.php "opcache off"
+	"${php[@]}" "${jit[@]}" bench/polyfill.php "opcache and tracing JIT"
 fi
 if [ "$which" = all ] || [ "$which" = values ]; then
 	"${php[@]}" bench/values.php

@@ -46,7 +46,9 @@ shipped="$(find "$tests" -name '*.phpt' | wc -l)"
 cd "$tests"
 bash "$repo/scripts/phpt-run.sh" "$module" -j"$(nproc)" -- "$tests" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 summary="$(tail -n1 "$log")"
-if [ "$summary" != "$shipped passed, 0 failed" ]; then
+# A test that needs another build (the work meter's) skips with its reason.
+skipped="$(sed -n 's/^Tests skipped *: *\([0-9]*\).*/\1/p' "$log")"
+if [ "$summary" != "$((shipped - ${skipped:-0})) passed, 0 failed" ]; then
 	cat "$log" >&2
 	echo "check-installed-tests: $summary of $shipped installed tests" >&2
 	exit 1

@@ -24,16 +24,17 @@ declare -A command=(
 	[arm64]="scripts/matrix/host-chroot.sh arm64 bookworm arm64 8.2"
 )
 declare -A rows=(
-	[host]="host-8.2 host-8.2-jit host-8.2-scalar"
+	[host]="host-8.2 host-8.2-polyfill host-8.2-jit host-8.2-scalar"
 	[zts]="zts-8.2 zts-8.2-memcheck zts-8.2-docker-route zts-8.2-static"
-	[trixie]="trixie-8.4 trixie-8.4-jit"
-	[sid]="sid-8.5 sid-8.6"
-	[i386]="i386-8.2"
-	[arm64]="arm64-8.2"
+	[trixie]="trixie-8.4 trixie-8.4-polyfill trixie-8.4-jit"
+	[sid]="sid-8.5 sid-8.5-polyfill sid-8.6 sid-8.6-polyfill"
+	[i386]="i386-8.2 i386-8.2-polyfill"
+	[arm64]="arm64-8.2 arm64-8.2-polyfill"
 )
 [ ! -f scripts/differential.sh ] || rows[host]+=" host-8.2-differential"
 declare -A label=(
 	[host-8.2]="PHP 8.2 NTS, x86-64 (Debian 12)"
+	[host-8.2-polyfill]="PHP 8.2 NTS, the suite on the pure-PHP polyfill"
 	[host-8.2-jit]="PHP 8.2 NTS, opcache + tracing JIT"
 	[host-8.2-scalar]="PHP 8.2 NTS, scalar build (--disable-quorlin-simd)"
 	[host-8.2-differential]="PHP 8.2 NTS, scalar against vector encoder"
@@ -42,11 +43,16 @@ declare -A label=(
 	[zts-8.2-docker-route]="PHP 8.2 ZTS debug, the Docker images' install route (ext/quorlin, conf.d)"
 	[zts-8.2-static]="PHP 8.2 ZTS debug, compiled in statically"
 	[trixie-8.4]="PHP 8.4 NTS, x86-64 (Debian 13)"
+	[trixie-8.4-polyfill]="PHP 8.4 NTS, the suite on the pure-PHP polyfill"
 	[trixie-8.4-jit]="PHP 8.4 NTS, opcache + tracing JIT"
 	[sid-8.5]="PHP 8.5 NTS, x86-64 (Debian sid)"
+	[sid-8.5-polyfill]="PHP 8.5 NTS, the suite on the pure-PHP polyfill"
 	[sid-8.6]="PHP 8.6 RC NTS, x86-64 (Debian experimental)"
+	[sid-8.6-polyfill]="PHP 8.6 RC NTS, the suite on the pure-PHP polyfill"
 	[i386-8.2]="PHP 8.2 NTS, 32-bit x86 (Debian 12 i386)"
+	[i386-8.2-polyfill]="PHP 8.2 NTS, 32-bit x86, the suite on the pure-PHP polyfill"
 	[arm64-8.2]="PHP 8.2 NTS, ARM64 under qemu (Debian 12 arm64)"
+	[arm64-8.2-polyfill]="PHP 8.2 NTS, ARM64 under qemu, the suite on the pure-PHP polyfill"
 )
 
 if [ $# -gt 0 ]; then

@@ -3,7 +3,7 @@ Argument errors are PHP's own TypeError and ArgumentCountError and leave the res
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 function attempt(callable $call) {

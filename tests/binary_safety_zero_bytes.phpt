@@ -3,7 +3,7 @@ Zero bytes are ordinary bytes in templates, names, keys and values
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 function show($s) { return addcslashes($s, "\0..\37\177..\377\\"); }

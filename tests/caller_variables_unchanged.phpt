@@ -3,7 +3,7 @@ Expansion leaves the caller's variables unchanged: values, types, references, ne
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 class Str { function __toString(): string { return 's t'; } }

@@ -3,7 +3,7 @@ User code run by a string conversion may change, free or re-enter what is being 
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 class S { function __construct(public $f) {} function __toString(): string { return ($this->f)(); } }

@@ -3,7 +3,7 @@ Encoding across the 16- and 32-byte blocks of the vector scans: runs, UTF-8 sequ
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $a = fn (int $n) => str_repeat('a', $n);

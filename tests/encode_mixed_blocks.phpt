@@ -3,7 +3,7 @@ Encoding of mixed blocks: every UTF-8 length and malformed sequences straddling 
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $rep = '%EF%BF%BD';

@@ -3,7 +3,7 @@ Character sets: unreserved for {v}, unreserved plus reserved for {+v} and litera
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $contexts = [

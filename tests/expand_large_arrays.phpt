@@ -3,7 +3,7 @@ Lists and maps large enough to take their room at once from the lengths of their
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $check = function (string $name, string $got, string $expected) {

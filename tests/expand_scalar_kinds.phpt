@@ -3,7 +3,7 @@ Integers, floats, booleans and Stringable objects expand through their string fo
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --INI--
 precision=14
 --FILE--

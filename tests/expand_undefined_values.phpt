@@ -3,7 +3,7 @@ Absent names, null values and empty arrays are undefined and write nothing, not 
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $vars = ['a' => '1', 'b' => '2', 'n' => null, 'el' => [], 'nl' => [null]];

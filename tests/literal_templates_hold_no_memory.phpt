@@ -7,7 +7,7 @@ or handed back by its end, however often the same literal template is
 called. The warm-up call of each closure lets PHP allocate what it keeps
 (the closure's run-time cache, say) before the count is taken.
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* A call of quorlin() on the literal $t, compiled once. */

@@ -3,7 +3,7 @@ Variable lookup in small tables, searched bucket by bucket: deleted entries, int
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $deleted = ['a' => '1', 'b' => '2', 'c' => '3'];

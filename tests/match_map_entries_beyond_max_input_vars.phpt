@@ -5,7 +5,7 @@ SPDX-License-Identifier: BSD-3-Clause
 --INI--
 max_input_vars=5
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* PHP's own string hash has no key, so PHP refuses more request variables

@@ -3,7 +3,7 @@ Template::match(): maps with keys beside values, separators inside keys and valu
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* Maps whose text a finite automaton cannot fully read: keys encoded with

@@ -3,7 +3,10 @@ Template::match(): exact expansions of maps match: integer-looking keys beyond P
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php
+if (!function_exists('quorlin')) die('skip quorlin not loaded');
+if (!extension_loaded('quorlin')) die('skip the polyfill reads maps of more than 16 items one item a key (tests/polyfill_differences.phpt)');
+?>
 --FILE--
 <?php
 $ints = ['a' => 'x'] + array_combine(range(1, 60), range(1, 60));

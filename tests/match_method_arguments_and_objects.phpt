@@ -3,7 +3,7 @@ Template::match(): signature, argument errors, clones and unserialized copies, l
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $t = new Quorlin\Template('/users/{id}{?page}');
@@ -16,7 +16,8 @@ var_dump($t->match(uri: '/users/1', normalize: true));
 try {
     $t->match([]);
 } catch (TypeError $e) {
-    echo get_class($e), ': ', $e->getMessage(), "\n";
+    // A userland method (the polyfill) adds where it was called.
+    echo get_class($e), ': ', preg_replace('/, called in .*/s', '', $e->getMessage()), "\n";
 }
 try {
     $t->match();

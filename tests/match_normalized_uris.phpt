@@ -3,7 +3,7 @@ Template::match() with normalize: lower-case hex, unreserved triplets and raw by
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* With $normalize the URI is first put in normal form: hex upper-case,

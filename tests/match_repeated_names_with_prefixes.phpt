@@ -3,7 +3,7 @@ Template::match(): a name repeated with prefix modifiers takes the value every o
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* The parse is chosen as for unique names. A repeated name takes its

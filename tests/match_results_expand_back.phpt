@@ -3,7 +3,7 @@ Template::match(): every result expands back to the URI; every expansion of uniq
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* Every result that is not null expands back to the URI, byte for byte,

@@ -3,7 +3,7 @@ Template::match(): rule 0, the URI's first raw "#" and the first raw "?" before 
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* f is the URI's first raw "#", q its first raw "?" before f. Answers

@@ -3,7 +3,7 @@ Lists and maps whose large entries sit where a sample would over- or underestima
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!extension_loaded('quorlin')) die('skip extension only: memory layout of the module'); ?>
 --INI--
 memory_limit=512M
 --FILE--

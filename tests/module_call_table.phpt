@@ -3,7 +3,7 @@ Calls of quorlin: return value and result variable for the basic call shapes
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 var_dump(quorlin('{var}', ['var' => 'value']));

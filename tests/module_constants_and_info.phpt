@@ -3,7 +3,7 @@ Module: the four state constants, version, function list and information lines
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!extension_loaded('quorlin')) die('skip extension only: phpinfo, --ri and the module entry'); ?>
 --FILE--
 <?php
 foreach (['QUORLIN_ERROR_NONE', 'QUORLIN_ERROR', 'QUORLIN_ERROR_SYNTAX', 'QUORLIN_ERROR_EXPRESSION'] as $name) {

@@ -3,7 +3,7 @@ Named arguments: any order, with a result, unknown and missing names
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 var_dump(quorlin(template: '{v}', variables: ['v' => 'x']));

@@ -3,7 +3,7 @@ Numeric variable names are looked up as $variables[$name] would be
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 // The largest integer key and the digit string just past it, in the text of

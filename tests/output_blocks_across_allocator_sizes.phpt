@@ -3,7 +3,7 @@ Outputs whose room crosses the allocator's size classes (chunk-sized blocks, map
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!extension_loaded('quorlin')) die('skip extension only: allocator sizes of the module'); ?>
 --INI--
 memory_limit=512M
 --FILE--

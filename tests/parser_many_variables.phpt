@@ -3,7 +3,7 @@ Expressions with more variables than a record holds in place: expansion and repo
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $names = array_map(fn ($i) => "v$i", range(1, 12));

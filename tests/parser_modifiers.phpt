@@ -3,7 +3,7 @@ Prefix and explode modifiers: valid forms, malformed forms, and what the report 
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $vars = ['a' => 'abc', 'b' => 'B', 'a%20b' => 'sp'];

@@ -3,7 +3,7 @@ Operator rows, reserved operator characters, name characters and empty names
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 quorlin('{a}{+a}{#a}{.a}{/a}{;a}{?a}{&a}', [], $r);

@@ -3,7 +3,7 @@ A __toString may call quorlin itself; arrays that contain themselves are rendere
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 class Boom { function __toString(): string { throw new RuntimeException('boom'); } }

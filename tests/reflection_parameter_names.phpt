@@ -3,7 +3,7 @@ Reflection: three parameters, two required, plain names and types, the third pas
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!extension_loaded('quorlin')) die('skip extension only: reflection of the internal function'); ?>
 --FILE--
 <?php
 $f = new ReflectionFunction('quorlin');

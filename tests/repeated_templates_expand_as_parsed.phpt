@@ -7,7 +7,7 @@ is called many times; the same bytes built at run time are a string of
 their own. Every call parses its template afresh, whichever string it is
 and whatever ran before it.
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 /* A call of quorlin() on the literal $t, compiled once. */

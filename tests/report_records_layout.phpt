@@ -3,7 +3,7 @@ Result array and report records: exact keys, order and value types
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 $out = quorlin('{a b}{+y:2,z*}', ['y' => 'hello', 'z' => ['p', 'q']], $r);

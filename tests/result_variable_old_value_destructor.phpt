@@ -3,7 +3,7 @@ The result variable's old value is released after the new one is stored, so its 
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 class Reassign { function __destruct() { global $r; $r = str_repeat('x', 10); } }

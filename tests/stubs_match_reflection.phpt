@@ -3,7 +3,7 @@ The installed stubs declare exactly what the extension does: functions, classes,
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!extension_loaded('quorlin')) die('skip extension only: reflection of the internal function and classes'); ?>
 --FILE--
 <?php
 include __DIR__ . '/shipped_file.inc';

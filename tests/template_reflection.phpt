@@ -3,7 +3,7 @@ Reflection of Quorlin\Template and Quorlin\TemplateError: final, Stringable, rea
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!extension_loaded('quorlin')) die('skip extension only: reflection of the internal classes'); ?>
 --FILE--
 <?php
 function array_sorted(array $a): array { sort($a); return $a; }
@@ -30,6 +30,11 @@ foreach (['Quorlin\Template', 'Quorlin\TemplateError'] as $name) {
         printf("  %s%s(%s): %s\n", $m->isStatic() ? 'static ' : '', $m->getName(), implode(', ', $params), $m->getReturnType());
     }
 }
+try {
+    (new ReflectionClass(Quorlin\Template::class))->newInstanceWithoutConstructor();
+} catch (ReflectionException $e) {
+    echo get_class($e), ': ', $e->getMessage(), "\n";
+}
 ?>
 --EXPECT--
 Quorlin\Template: internal=true final=true parent=- interfaces=Stringable extension=quorlin
@@ -49,3 +54,4 @@ Quorlin\TemplateError: internal=true final=false parent=ValueError interfaces=St
   property int $state readonly=true
   property ?int $offset readonly=true
   property array $missing readonly=true
+ReflectionException: Class Quorlin\Template is an internal class marked as final that cannot be instantiated without invoking its constructor

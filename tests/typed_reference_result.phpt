@@ -3,7 +3,7 @@ A typed property as result: compatible types receive the report, incompatible on
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
-<?php if (!extension_loaded('quorlin')) die('skip quorlin not loaded'); ?>
+<?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
 <?php
 class Loud {

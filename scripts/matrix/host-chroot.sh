@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Matrix host in a Debian chroot: NAME SUITE ARCH VERSION[+jit]...
 # Installs phpVERSION-dev and -cli there (and opcache for +jit), copies the
-# checkout in and runs the suite for each VERSION through its php-config;
+# checkout in and runs the suite for each VERSION through its php-config,
+# then the suite on the pure-PHP polyfill;
 # +jit also runs the opcache/JIT pass.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -41,6 +42,7 @@ for v in "$@"; do
 	copy_checkout "$root$dir"
 	env=(PHP_CONFIG="/usr/bin/php-config$ver" QUORLIN_JOBS="$jobs")
 	row "$name-$ver" in_chroot "$root" "${env[@]}" bash "$dir/scripts/test.sh" || status=1
+	row "$name-$ver-polyfill" in_chroot "$root" "${env[@]}" bash "$dir/scripts/test-polyfill.sh" || status=1
 	if [ "$v" != "$ver" ]; then
 		row "$name-$ver-jit" in_chroot "$root" "${env[@]}" bash "$dir/scripts/opcache-jit.sh" || status=1
 	fi

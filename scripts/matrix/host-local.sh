@@ -18,6 +18,7 @@ work="$MATRIX_RUN/work/host"
 status=0
 copy_checkout "$work/nts"
 row host-8.2 env PHP_CONFIG="$config" QUORLIN_JOBS="$jobs" bash "$work/nts/scripts/test.sh" || status=1
+row host-8.2-polyfill env PHP_CONFIG="$config" QUORLIN_JOBS="$jobs" bash "$work/nts/scripts/test-polyfill.sh" || status=1
 row host-8.2-jit env PHP_CONFIG="$config" QUORLIN_JOBS="$jobs" bash "$work/nts/scripts/opcache-jit.sh" || status=1
 copy_checkout "$work/scalar"
 row host-8.2-scalar env PHP_CONFIG="$config" QUORLIN_JOBS="$jobs" QUORLIN_CONFIGURE_FLAGS=--disable-quorlin-simd \

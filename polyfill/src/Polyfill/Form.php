@@ -1,0 +1,30 @@
+<?php
+// SPDX-License-Identifier: BSD-3-Clause
+declare(strict_types=1);
+
+namespace Quorlin\Polyfill;
+
+/** A template compiled once: what a Template holds besides its text. */
+final class Form
+{
+    public string $template;
+    /** QUORLIN_ERROR_NONE, _SYNTAX or _EXPRESSION. */
+    public int $state;
+    /** Byte offset of the first malformed piece, or null. */
+    public ?int $fault;
+    /** Fixed text before each well-formed expression, and after the last. */
+    public array $texts;
+    /** The well-formed expressions, as Engine::parse() gives them. */
+    public array $exprs;
+    /** Per well-formed expression, the name of its one plain variable, or null. */
+    public array $simple;
+    /** The report records of every parsed expression. */
+    public array $records;
+    /** Distinct names of the well-formed expressions, in order of first use. */
+    public array $names;
+    /** 0 when every name of the well-formed expressions occurs once, 1 when
+     * names repeat alike, 2 when one repeats with other modifiers. */
+    public int $repeats;
+    /** The matcher, built by the first match(). */
+    public ?Matcher $matcher = null;
+}
