@@ -25,6 +25,9 @@ void check_work()
 		fprintf(stderr, "match work %zu above %zu x %zu x (%zu + 1)\n", r.work, C0, r.scale, r.uri_len);
 		qf_fail("a match's work exceeds the meter's bound");
 	}
+	if (r.unchecked_faults) {
+		qf_fail("an answer given without the expand-back check does not expand back");
+	}
 }
 
 const char helper[] =

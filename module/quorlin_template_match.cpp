@@ -30,6 +30,7 @@ static ZEND_FUNCTION(quorlin_match_meter)
 	add_assoc_long(return_value, "work", (zend_long)qm_meter_last.work);
 	add_assoc_long(return_value, "scale", (zend_long)qm_meter_last.scale);
 	add_assoc_long(return_value, "length", (zend_long)qm_meter_last.uri_len);
+	add_assoc_long(return_value, "unchecked_faults", (zend_long)qm_meter_last.unchecked_faults);
 }
 
 static const zend_function_entry meter_functions[] = {
@@ -58,6 +59,9 @@ struct quorlin_matching {
 	 * the first of equals); null when every name occurs once. */
 	size_t *fullest;
 	uint8_t *no_string; /* scratch of the same length for the second reading */
+	/* Every answer the matcher gives expands back, so the check is not
+	 * run: see reads_exactly(). */
+	bool exact;
 };
 
 void quorlin_matching_free(quorlin_matching *matching)
@@ -215,6 +219,36 @@ void find_fullest(const quorlin_form *form, quorlin_matching *mt)
 	zend_hash_destroy(&best);
 }
 
+/* Whether every answer the matcher gives expands back by construction.
+ * The automaton holds each expression's exact language; what it cannot see
+ * is found only when the values are read, and all of it comes from maps
+ * (a repeated key, integer keys only, keys beside values under "+" and
+ * "#") or from repeated names. So the answer is exact when every name
+ * occurs once and no share can be read as a map: no exploded variable,
+ * and no "+" or "#" expression, whose text can hold a map key's encoded
+ * reserved character. */
+bool reads_exactly(const quorlin_form *form, const quorlin_matching *mt)
+{
+	if (mt->fullest) {
+		return false;
+	}
+	for (size_t i = 0; i < form->expr_count; i++) {
+		const quorlin_form_expr &e = form->exprs[i];
+		if (e.error) {
+			continue;
+		}
+		if (e.allow || e.op == '+' || e.op == '#') {
+			return false;
+		}
+		for (size_t v = 0; v < e.var_count; v++) {
+			if (form->vars[e.var_start + v].explode) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 quorlin_matching *build_matching(const quorlin_form *form)
 {
 	quorlin_matching *mt = (quorlin_matching *)ecalloc(1, sizeof(quorlin_matching));
@@ -236,6 +270,7 @@ quorlin_matching *build_matching(const quorlin_form *form)
 		}
 	}
 	find_fullest(form, mt);
+	mt->exact = reads_exactly(form, mt);
 	return mt;
 }
 
@@ -331,6 +366,14 @@ bool answer(const quorlin_form *form, quorlin_matching *mt, const unsigned char 
 		}
 		result_of(form, mt, u, result, k > 0);
 		qm_spend(&m->work, len + mt->count + 1);
+		if (mt->exact) {
+#ifdef QUORLIN_MATCH_METER
+			/* The check the skip leaves out, on its own count. */
+			qm_work aside{0, SIZE_MAX};
+			qm_meter_last.unchecked_faults += !expands_to(form, Z_ARRVAL_P(result), text, len, &aside);
+#endif
+			return true;
+		}
 		if (expands_to(form, Z_ARRVAL_P(result), text, len, &m->work)) {
 			return true;
 		}
@@ -386,6 +429,9 @@ ZEND_METHOD(Quorlin_Template, match)
 	qm_spend(&m->work, (hash ? (size_t)(hash - u) : len) + 1);
 	const qm_anchors tries[4] = {{f, q}, {f, QM_UNSET}, {QM_UNSET, q}, {QM_UNSET, QM_UNSET}};
 	qm_matcher_start(m, len);
+#ifdef QUORLIN_MATCH_METER
+	qm_meter_last.unchecked_faults = 0;
+#endif
 	ZVAL_NULL(return_value);
 	for (int k = 0; k < 4 && !qm_spent(&m->work); k++) {
 		const qm_anchors &at = tries[k];
@@ -400,7 +446,9 @@ ZEND_METHOD(Quorlin_Template, match)
 		}
 	}
 #ifdef QUORLIN_MATCH_METER
-	qm_meter_last = qm_meter_reading{m->work.spent, qm_matcher_scale(m), len};
+	qm_meter_last.work = m->work.spent;
+	qm_meter_last.scale = qm_matcher_scale(m);
+	qm_meter_last.uri_len = len;
 #endif
 	if (normal) {
 		efree(normal);

@@ -63,6 +63,9 @@ foreach ($shapes as [$template, $make]) {
         if ($m['length'] !== strlen($uri)) {
             echo "meter not read for $template\n";
         }
+        if ($m['unchecked_faults'] !== 0) {
+            echo "$template: an answer given without the expand-back check does not expand back\n";
+        }
         $per = $m['work'] / ($m['scale'] * ($m['length'] + 1));
         if ($per > C0) {
             printf("%s at %d bytes: %d units, above the bound\n", $template, strlen($uri), $m['work']);

@@ -31,6 +31,10 @@ struct qm_meter_reading {
 	size_t work;
 	size_t scale;
 	size_t uri_len;
+	/* Answers given without the expand-back check (on templates where it
+	 * is skipped) that the check would have refused: always 0 if the skip
+	 * is sound. The meter's build runs the check beside the skip. */
+	size_t unchecked_faults;
 };
 extern qm_meter_reading qm_meter_last;
 #endif

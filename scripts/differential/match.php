@@ -5,7 +5,10 @@
  * Random templates with unique names and random values: match(expand(v))
  * is not null and expands back to the same URI. Random templates with
  * repeated names and random or mutated URIs: every result that is not null
- * expands back. Exits non-zero with the case on the first failure. */
+ * expands back. The same for templates where match() skips its own
+ * expand-back check (unique names, no "+" or "#", no "*"), on expansions,
+ * mutations and junk: there the check below is the only one that runs.
+ * Exits non-zero with the case on the first failure. */
 
 $seed = (int)($argv[1] ?? 1);
 $rounds = (int)(getenv('MATCH_ROUNDS') ?: 20000);
@@ -38,18 +41,18 @@ function literal(): string
 
 /* A template of 1..4 expressions; names drawn from $names (unique when
  * $unique) and the specs of every expression. */
-function template(bool $unique): array
+function template(bool $unique, bool $unchecked = false): array
 {
     $names = ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'p', 'q', 'a.b', 'x_1', '0', 'a%20b'];
     shuffle($names);
     $t = literal();
     $specs = [];
     for ($e = mt_rand(1, 4); $e > 0; $e--) {
-        $op = pick(['', '', '+', '#', '.', '/', ';', '?', '&']);
+        $op = pick($unchecked ? ['', '', '.', '/', ';', '?', '&'] : ['', '', '+', '#', '.', '/', ';', '?', '&']);
         $vs = [];
         for ($v = mt_rand(1, 3); $v > 0; $v--) {
             $name = $unique ? array_pop($names) : pick(['a', 'b', 'c']);
-            $mod = pick(['', '', '', '*', ':' . mt_rand(1, 5)]);
+            $mod = pick($unchecked ? ['', '', ':' . mt_rand(1, 5)] : ['', '', '', '*', ':' . mt_rand(1, 5)]);
             $vs[] = $name . $mod;
             $specs[$name] = true;
         }
@@ -77,6 +80,19 @@ function fail(string $what, string $t, $vars, string $uri, $got): void
     exit(1);
 }
 
+/* The normal form match($u, true) reads: upper-case hex, unreserved
+ * triplets decoded, every byte a URI cannot hold raw encoded. */
+function normal(string $u): string
+{
+    return preg_replace_callback('/%([0-9A-Fa-f]{2})|[^\x21-\x7E]|["<>\\\\^`{|}]/', static function (array $m): string {
+        if (!isset($m[1])) {
+            return sprintf('%%%02X', ord($m[0]));
+        }
+        $c = chr(hexdec($m[1]));
+        return preg_match('/[A-Za-z0-9._~-]/', $c) ? $c : '%' . strtoupper($m[1]);
+    }, $u);
+}
+
 function mutate(string $u): string
 {
     if ($u === '') {
@@ -93,6 +109,7 @@ function mutate(string $u): string
 
 $complete = 0;
 $sound = 0;
+$unchecked = 0;
 for ($r = 0; $r < $rounds; $r++) {
     [$t, $names] = template(true);
     $tpl = new Quorlin\Template($t);
@@ -138,5 +155,35 @@ for ($r = 0; $r < $rounds; $r++) {
             }
         }
     }
+
+    /* match() gives these answers unchecked. */
+    [$t3, $names3] = template(true, true);
+    $tpl3 = new Quorlin\Template($t3);
+    $vars3 = [];
+    foreach ($names3 as $n) {
+        $v = value();
+        if ($v !== null) {
+            $vars3[$n] = $v;
+        }
+    }
+    $u3 = $tpl3->expand($vars3);
+    $got = $tpl3->match($u3);
+    if ($got === null || $tpl3->expand($got) !== $u3) {
+        fail('an unchecked answer to an expansion is null or does not expand back', $t3, $vars3, $u3, $got);
+    }
+    $unchecked++;
+    for ($k = 0; $k < 4; $k++) {
+        $cand = mt_rand(0, 3) ? mutate($k ? $cand : $u3) : text(6);
+        foreach ([false, true] as $normalize) {
+            $got = $tpl3->match($cand, $normalize);
+            if ($got !== null) {
+                $back = $tpl3->expand($got);
+                if ($back !== ($normalize ? normal($cand) : $cand)) {
+                    fail('an unchecked answer does not expand back', $t3, $vars3, $cand, $got);
+                }
+                $unchecked++;
+            }
+        }
+    }
 }
-echo "match differential: seed $seed, $rounds rounds, $complete expansions matched, $sound results expanded back\n";
+echo "match differential: seed $seed, $rounds rounds, $complete expansions matched, $sound results expanded back, $unchecked unchecked answers expanded back\n";
