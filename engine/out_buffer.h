@@ -187,9 +187,10 @@ static zend_always_inline void quorlin_copy_short(char *w, const char *p, size_t
 	}
 }
 
-static zend_always_inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
+/* Copies n bytes: the pieces of a template are mostly a few dozen bytes,
+ * copied inline rather than by a call. */
+static zend_always_inline void quorlin_copy_bytes(char *w, const char *p, size_t n)
 {
-	char *w = quorlin_out_reserve(out, n);
 	if (n <= 16) {
 		quorlin_copy_short(w, p, n);
 	} else if (n <= 32) {
@@ -198,6 +199,12 @@ static zend_always_inline void quorlin_out_bytes(smart_str *out, const char *p, 
 	} else {
 		memcpy(w, p, n);
 	}
+}
+
+static zend_always_inline void quorlin_out_bytes(smart_str *out, const char *p, size_t n)
+{
+	char *w = quorlin_out_reserve(out, n);
+	quorlin_copy_bytes(w, p, n);
 	quorlin_out_commit(out, w + n);
 }
 

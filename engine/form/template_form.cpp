@@ -22,20 +22,6 @@ inline size_t align8(size_t n)
 	return (n + 7) & ~(size_t)7;
 }
 
-/* Copies a part of the form into its block: the parts of a typical
- * template are a few dozen bytes, copied inline rather than by a call. */
-inline void copy_part(char *w, const char *p, size_t n)
-{
-	if (n <= 16) {
-		quorlin_copy_short(w, p, n);
-	} else if (n <= 32) {
-		quorlin_copy_short(w, p, 16);
-		quorlin_copy_short(w + n - 16, p + n - 16, 16);
-	} else {
-		memcpy(w, p, n);
-	}
-}
-
 /* A byte buffer that starts inside the builder (on the stack) and moves to
  * request memory only when it outgrows that: a typical template is
  * compiled with no allocation besides its text and the final block. */
@@ -263,9 +249,9 @@ struct form_builder {
 		char *exprs_at = (char *)form + align8(sizeof(quorlin_form));
 		char *vars_at = exprs_at + align8(exprs.len);
 		char *names_at = vars_at + align8(vars.len);
-		copy_part(exprs_at, exprs.p, exprs.len);
-		copy_part(vars_at, vars.p, vars.len);
-		copy_part(names_at, names.p, names.len);
+		quorlin_copy_bytes(exprs_at, exprs.p, exprs.len);
+		quorlin_copy_bytes(vars_at, vars.p, vars.len);
+		quorlin_copy_bytes(names_at, names.p, names.len);
 		quorlin_form_var *v = (quorlin_form_var *)vars_at;
 		for (size_t i = 0; i < var_count; i++) {
 			v[i].key = (zend_string *)(names_at + (uintptr_t)v[i].key);
