@@ -296,10 +296,14 @@ struct reader {
 				pair(p);
 				qm_span k = out->items[first].key;
 				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
-				if (!keys.add(k)) {
+				qm_span was{};
+				if (!keys.add_at(k, &was)) {
 					keys.slots.release();
 					fail_at(limit, t.b, 0, k.e > k.b ? k.e - 1 : p.b - 1);
 					limit->form = QM_FORM_MAP;
+					/* Every piece is one entry: the two pieces with the
+					 * key are in every map share that holds them. */
+					widen(limit, t, was.b, sep);
 					return false;
 				}
 				b = i + 1;
@@ -318,6 +322,42 @@ struct reader {
 		limit->exact = false;
 		limit->form = QM_FORM_ANY;
 		return false;
+	}
+
+	/* The start of the piece of `t` (cut at `sep`) that holds byte `at`. */
+	size_t piece_begin(qm_span t, size_t at, unsigned char sep) const
+	{
+		qm_spend(w, at - t.b + 1);
+		while (at > t.b && u[at - 1] != sep) {
+			at--;
+		}
+		return at;
+	}
+
+	/* The last start from which a share of `t` holds the piece at `b`
+	 * and, when it holds the piece at `b`, the byte `list_bad` that rules
+	 * out the string and the list readings. */
+	size_t forced_from(qm_span t, size_t b, size_t list_bad, unsigned char sep) const
+	{
+		if (list_bad >= t.e) {
+			return t.b;
+		}
+		size_t lb = piece_begin(t, list_bad, sep);
+		return lb < b ? lb : b;
+	}
+
+	/* Extends a limit found on the share `t` to every share that starts at
+	 * or before `from` (a piece's start): where the pieces from `from` on
+	 * are cut the same in each and decide the failure alone, the share's
+	 * start does not matter, and one run rules all of them out. A share
+	 * that starts before t.b reads the byte before it; when that byte is
+	 * no separator, the piece at t.b is not cut the same there. */
+	void widen(qm_limit *limit, qm_span t, size_t from, unsigned char sep) const
+	{
+		if (from > t.b || (t.b > 0 && u[t.b - 1] == sep)) {
+			limit->low = 0;
+			limit->start = from;
+		}
 	}
 
 	/* A map under + or # (keys encoded with U, values with U+R), read from
@@ -408,7 +448,8 @@ struct reader {
 				continue;
 			}
 			qm_span k{p.b, eq};
-			if (keyish && keys.add(k)) {
+			qm_span was{};
+			if (keyish && keys.add_at(k, &was)) {
 				if (keys.used > max_entries) {
 					refused = true;
 					ok = false;
@@ -425,6 +466,18 @@ struct reader {
 					/* Only this share ends so; a longer one may go on. */
 					ok = fail_at(limit, t.b, list_bad, t.e);
 					limit->exact = true;
+					if (!joins && more) {
+						/* Every piece is an entry: a share that reads on
+						 * past this one's separator holds it as it is. */
+						ok = fail_at(limit, t.b, list_bad, i);
+						widen(limit, t, forced_from(t, p.b, list_bad, sep), sep);
+					} else if (!joins || !valueish) {
+						/* The piece is an entry of every reading (no value
+						 * goes on across a separator, or it holds a key's
+						 * triplet): whatever comes before, a share that
+						 * ends with it is unsound. */
+						widen(limit, t, forced_from(t, p.b, list_bad, sep), sep);
+					}
 				}
 				continue;
 			}
@@ -436,6 +489,11 @@ struct reader {
 			 * start an entry fails at its first such byte, a repeated key
 			 * once it is whole. */
 			ok = fail_at(limit, t.b, list_bad, !keyish ? key_bad : k.e > k.b ? k.e - 1 : p.b - 1);
+			if (!joins && keyish) {
+				/* Every piece is one entry: the key repeats in every share
+				 * that holds both pieces. */
+				widen(limit, t, forced_from(t, was.b, list_bad, sep), sep);
+			}
 			if (!keyish && at == CLOSED && was_forced) {
 				/* The piece before could only be a bare key: so it is in
 				 * every share that holds both. */
@@ -452,7 +510,7 @@ struct reader {
 	 * separator: every raw "=" stands between a key and its value, and
 	 * the text between two of them is a value, ".", the next key. The
 	 * key is cut as short as it can be while it is new. */
-	bool dotted_map(qm_span t)
+	bool dotted_map(qm_span t, qm_limit *limit)
 	{
 		touch(t);
 		qm_vec<size_t> eqs; /* the raw "=" */
@@ -465,6 +523,16 @@ struct reader {
 		if (r > max_entries) {
 			eqs.release();
 			refused = true;
+			return false;
+		}
+		if (r && eqs[r - 1] + 1 == t.e) {
+			/* The last value is empty, which expansion never writes (an
+			 * empty value leaves its key bare): so is every share that
+			 * holds this "=" and ends here, whatever its start. */
+			fail_at(limit, 0, 0, t.e);
+			limit->start = eqs[r - 1];
+			limit->exact = true;
+			eqs.release();
 			return false;
 		}
 		/* cut[i]: the "." before key i (i >= 1), tried from the last one
@@ -814,7 +882,7 @@ struct reader {
 				return split(t, (unsigned char)e.sep);
 			}
 			if (qm_passes((unsigned char)e.sep, false)) {
-				return dotted_map(t) ? QM_MAP : QM_ABSENT;
+				return dotted_map(t, limit) ? QM_MAP : QM_ABSENT;
 			}
 			if (e.allow) {
 				return allow_map(t, true, first_item, limit);

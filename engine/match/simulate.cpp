@@ -362,10 +362,22 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 	s->cut_begin[a->vars.len] = (uint32_t)s->cuts.len;
 
 	qm_spend(w, a->vars.len + 2 * s->limits.len * s->limits.len);
-	if (s->states == a->states && s->slots == a->slots && s->width == width) {
+	/* Every run leaves its tables empty (QM_NONE, no pending bit), so a
+	 * table that holds this run's ids is used as it is, whatever width it
+	 * had: a rerun with one more limit allocates nothing. */
+	const size_t ids = (size_t)a->states * width;
+	s->width = width;
+	if (s->states == a->states && s->slots == a->slots && ids <= s->ids_cap) {
 		return;
 	}
-	qm_spend(w, 3 * (size_t)a->states * width);
+	/* safe_emalloc checks the products; an id is a uint32_t. */
+	if (ids > UINT32_MAX - 64) {
+		zend_error_noreturn(E_ERROR, "Template too large to match");
+	}
+	/* Grown by doubling, so that reruns fill it at a cost linear in the
+	 * last size. */
+	const size_t cap = s->states == a->states && 2 * s->ids_cap > ids && 2 * s->ids_cap <= UINT32_MAX - 64 ? 2 * s->ids_cap : ids;
+	qm_spend(w, 3 * cap);
 	for (int g = 0; g < 2; g++) {
 		if (s->thread[g]) {
 			efree(s->thread[g]);
@@ -377,19 +389,14 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 	}
 	s->states = a->states;
 	s->slots = a->slots;
-	s->width = width;
-	/* safe_emalloc checks the products; an id is a uint32_t. */
-	size_t ids = (size_t)a->states * width;
-	if (ids > UINT32_MAX - 64) {
-		zend_error_noreturn(E_ERROR, "Template too large to match");
-	}
+	s->ids_cap = cap;
 	for (int g = 0; g < 2; g++) {
-		s->thread[g] = (uint32_t *)safe_emalloc(ids, sizeof(uint32_t), 0);
-		memset(s->thread[g], 0xFF, sizeof(uint32_t) * ids);
-		s->list[g] = (uint32_t *)safe_emalloc(ids, sizeof(uint32_t), 0);
+		s->thread[g] = (uint32_t *)safe_emalloc(cap, sizeof(uint32_t), 0);
+		memset(s->thread[g], 0xFF, sizeof(uint32_t) * cap);
+		s->list[g] = (uint32_t *)safe_emalloc(cap, sizeof(uint32_t), 0);
 		s->count[g] = 0;
 	}
-	s->pending = (uint64_t *)ecalloc((ids + 63) / 64, sizeof(uint64_t));
+	s->pending = (uint64_t *)ecalloc((cap + 63) / 64, sizeof(uint64_t));
 }
 
 } // namespace
@@ -497,4 +504,5 @@ void qm_scratch_free(qm_scratch *s)
 	s->var_variant.release();
 	s->limited.release();
 	s->states = s->slots = s->width = 0;
+	s->ids_cap = 0;
 }

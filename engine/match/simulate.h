@@ -46,6 +46,7 @@ struct qm_scratch {
 	 * with one whose share is not. Variant 0 is free of limits, variant
 	 * k + 1 that of the k-th (variable, start) pair of the limits. */
 	uint32_t width = 0;
+	size_t ids_cap = 0; /* entries of thread[], list[] and bits of pending */
 	uint32_t *thread[2] = {nullptr, nullptr}; /* state -> capture block, QM_NONE */
 	uint32_t *list[2] = {nullptr, nullptr};   /* states holding a thread */
 	uint32_t count[2] = {0, 0};

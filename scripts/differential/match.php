@@ -12,6 +12,11 @@
 
 $seed = (int)($argv[1] ?? 1);
 $rounds = (int)(getenv('MATCH_ROUNDS') ?: 20000);
+/* MATCH_STRICT=0 counts the nulls on expansions instead of failing on the
+ * first, and MATCH_SHOW=N shows the first N of them. */
+$strict = getenv('MATCH_STRICT') === false || getenv('MATCH_STRICT') === '' ? true : (bool)getenv('MATCH_STRICT');
+$show = (int)(getenv('MATCH_SHOW') ?: 0);
+$nulls = 0;
 mt_srand($seed);
 
 function pick(array $xs) { return $xs[mt_rand(0, count($xs) - 1)]; }
@@ -93,6 +98,20 @@ function normal(string $u): string
     }, $u);
 }
 
+/* A null on an expansion of a template of unique names: a failure, or
+ * with MATCH_STRICT=0 counted (and shown while MATCH_SHOW lasts). */
+function null_on_expansion(string $t, array $vars, string $uri): void
+{
+    global $strict, $show, $nulls;
+    if ($strict) {
+        fail('no match for an expansion', $t, $vars, $uri, null);
+    }
+    if ($nulls++ < $show) {
+        echo '  null on an expansion: template ' . var_export($t, true) . ' uri ' . var_export($uri, true)
+            . "\n    replay: unserialize(base64_decode('" . base64_encode(serialize([$t, $vars, $uri])) . "'))\n";
+    }
+}
+
 function mutate(string $u): string
 {
     if ($u === '') {
@@ -123,12 +142,11 @@ for ($r = 0; $r < $rounds; $r++) {
     $uri = $tpl->expand($vars);
     $got = $tpl->match($uri);
     if ($got === null) {
-        fail('no match for an expansion', $t, $vars, $uri, $got);
-    }
-    if ($tpl->expand($got) !== $uri) {
+        null_on_expansion($t, $vars, $uri);
+    } elseif ($tpl->expand($got) !== $uri) {
         fail('the match does not expand back', $t, $vars, $uri, $got);
     }
-    $complete++;
+    $complete += $got !== null;
     $n = $tpl->match($uri, true);
     if ($n !== null) {
         $norm = $tpl->match($uri, true);
@@ -168,7 +186,9 @@ for ($r = 0; $r < $rounds; $r++) {
     }
     $u3 = $tpl3->expand($vars3);
     $got = $tpl3->match($u3);
-    if ($got === null || $tpl3->expand($got) !== $u3) {
+    if ($got === null) {
+        null_on_expansion($t3, $vars3, $u3);
+    } elseif ($tpl3->expand($got) !== $u3) {
         fail('an unchecked answer to an expansion is null or does not expand back', $t3, $vars3, $u3, $got);
     }
     $unchecked++;
@@ -186,4 +206,4 @@ for ($r = 0; $r < $rounds; $r++) {
         }
     }
 }
-echo "match differential: seed $seed, $rounds rounds, $complete expansions matched, $sound results expanded back, $unchecked unchecked answers expanded back\n";
+echo "match differential: seed $seed, $rounds rounds, $complete expansions matched, $nulls nulls on expansions, $sound results expanded back, $unchecked unchecked answers expanded back\n";
