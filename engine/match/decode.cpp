@@ -535,6 +535,22 @@ struct reader {
 			eqs.release();
 			return false;
 		}
+		/* Between two "=" stand a value (not empty), a "." and a key: where
+		 * no "." leaves room for a value, every share that holds the first
+		 * "=" must stop before the second. */
+		touch(t);
+		for (size_t k = 1; k < r; k++) {
+			size_t d = eqs[k];
+			while (d > eqs[k - 1] + 2 && u[d - 1] != '.') {
+				d--;
+			}
+			if (d <= eqs[k - 1] + 2) {
+				fail_at(limit, 0, 0, eqs[k]);
+				limit->start = eqs[k - 1];
+				eqs.release();
+				return false;
+			}
+		}
 		/* cut[i]: the "." before key i (i >= 1), tried from the last one
 		 * down; a repeated key makes the search go back a key. Every byte
 		 * it scans or hashes counts against the match's budget. */
@@ -598,6 +614,110 @@ struct reader {
 		return ok && !all_integer && !qm_spent(w);
 	}
 
+	/* Where reserved_pairs() writes the limit of a share no reading of
+	 * whose pieces exists, whatever the keys (dead_found). */
+	qm_limit *dead = nullptr;
+	bool dead_found = false;
+
+	/* The pieces of `t` read from the start as far as some reading goes
+	 * (the states each piece can be left in, keys aside), up to the first
+	 * piece none leaves: every share from t.b that holds that piece whole
+	 * is unsound, and so is every share that holds its first byte no
+	 * option can read. A piece that holds a key's triplet starts an entry
+	 * in every reading, in the same state whatever came before it: so the
+	 * limit holds from every earlier start, up to the last such piece. */
+	template <typename Piece, typename Step>
+	void dead_end(qm_span t, bool explode, size_t n, const qm_vec<Piece> &ps, const qm_vec<uint16_t> &bits, Step step)
+	{
+		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
+		enum : uint16_t { KEYISH = 1, VALUEISH = 2 };
+		qm_spend(w, 8 * n + 1);
+		unsigned reach = 1u << START;
+		size_t forced = SIZE_MAX; /* the last piece that could only start an entry */
+		for (size_t k = 0; k < n; k++) {
+			const size_t pb = t.b + ps[k].b, pe = k + 1 < n ? t.b + ps[k + 1].b - 1 : t.e;
+			unsigned next = 0;
+			for (uint8_t st = 0; st < STATES; st++) {
+				if (reach >> st & 1) {
+					for (uint8_t o = 0; o < 2; o++) {
+						uint8_t to = step(k, st, o);
+						if (to != STATES) {
+							next |= 1u << to;
+						}
+					}
+				}
+			}
+			const bool last = k + 1 == n;
+			if (last) {
+				next &= (1u << KEYED) | (1u << OPEN);
+			}
+			const bool is_forced = !(bits[k] & VALUEISH);
+			if (next) {
+				if (is_forced) {
+					forced = k;
+				}
+				reach = next;
+				continue;
+			}
+			const bool key_state = reach & ((1u << START) | (1u << KEYED) | (1u << OPEN));
+			/* The piece read as a key when more follow: whether it leaves
+			 * some state, so that only the end of the share fails. */
+			const unsigned to_more = (bits[k] / 4096) & 3;
+			const bool ends_badly = last && key_state && (bits[k] & KEYISH) && to_more == EMPTY;
+			const size_t list_bad = reserved_triplet(t);
+			const size_t eq = t.b + ps[k].eq;
+			size_t from = SIZE_MAX;
+			if (ends_badly) {
+				dead->low = dead->start = t.b;
+				dead->limit = t.e;
+				dead->exact = true;
+				if (is_forced) {
+					from = pb;
+				}
+			} else {
+				size_t key_bad = SIZE_MAX, value_bad = SIZE_MAX;
+				if (key_state) {
+					size_t raw_in_key = reserved_raw(qm_span{pb, eq});
+					key_bad = raw_in_key < eq ? raw_in_key : reserved_triplet(qm_span{eq, pe});
+				}
+				bool value_state = reach & ((1u << EMPTY) | (1u << OPEN));
+				value_state = value_state || (!explode && (reach & (1u << KEYED)));
+				if (value_state) {
+					value_bad = reserved_triplet(qm_span{pb, pe});
+				}
+				size_t at = pb;
+				if (key_bad != SIZE_MAX && key_bad > at) {
+					at = key_bad;
+				}
+				if (value_bad != SIZE_MAX && value_bad > at) {
+					at = value_bad;
+				}
+				if (at >= pe) {
+					/* Each option fails only on the whole piece: a share
+					 * may stop in it, not read on past it. */
+					at = pe;
+				}
+				dead->low = dead->start = t.b;
+				dead->limit = at > list_bad ? at : list_bad;
+				dead->exact = false;
+				if (dead->limit >= t.e) {
+					/* Only this share ends so: the last piece whole. */
+					dead->limit = t.e;
+					dead->exact = true;
+				}
+			}
+			if (forced != SIZE_MAX && forced < k) {
+				from = t.b + ps[forced].b;
+			}
+			dead->form = QM_FORM_ANY;
+			if (from != SIZE_MAX) {
+				widen(dead, t, from, ',');
+			}
+			dead_found = true;
+			return;
+		}
+	}
+
 	/* A map under + or #, read over all its pieces at once. Not exploded:
 	 * key, value, key, value..., where an empty value leaves its key bare;
 	 * exploded: key=value or a bare key; either way a value may go on
@@ -609,8 +729,11 @@ struct reader {
 	 * repeats. The search is bounded, so a hostile share costs linear
 	 * time. False when no reading found has distinct keys (or it has
 	 * integer keys only). */
-	bool reserved_pairs(qm_span t, bool explode)
+	bool reserved_pairs(qm_span t, bool explode, qm_limit *limit)
 	{
+		dead = limit;
+		dead->var = QM_NONE;
+		dead_found = false;
 		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
 		enum : uint8_t { AS_KEY = 0, AS_VALUE = 1, OPTIONS = 2 };
 		/* Per piece 12 bytes and a word of state, so that a share of
@@ -765,6 +888,9 @@ struct reader {
 				}
 			}
 		}
+		if (n && !alive(0, START)) {
+			dead_end(t, explode, n, ps, bits, step);
+		}
 		bool ok = n && alive(0, START) && !forced_twice;
 		size_t k = 0;
 		if (ok) {
@@ -844,10 +970,17 @@ struct reader {
 	 * the piece-by-piece reading finds. */
 	qm_kind allow_map(qm_span t, bool explode, size_t first_item, qm_limit *limit)
 	{
-		if (reserved_pairs(t, explode)) {
+		qm_limit found{};
+		if (reserved_pairs(t, explode, &found)) {
 			return QM_MAP;
 		}
 		out->items.len = first_item;
+		if (dead_found) {
+			/* No reading of the pieces exists, whatever the keys: the
+			 * pieces say where, exactly. */
+			*limit = found;
+			return QM_ABSENT;
+		}
 		return entries_map(t, explode, true, ',', limit) ? QM_MAP : QM_ABSENT;
 	}
 
