@@ -59,6 +59,9 @@ struct quorlin_matching {
 	 * the first of equals); null when every name occurs once. */
 	size_t *fullest;
 	uint8_t *no_string; /* scratch of the same length for the second reading */
+	/* Every repeated name's occurrences differ by their prefixes alone
+	 * (same operator, same explode modifier). */
+	bool prefixes_only;
 	/* Every answer the matcher gives expands back, so the check is not
 	 * run: see reads_exactly(). */
 	bool exact;
@@ -184,7 +187,10 @@ void find_fullest(const quorlin_form *form, quorlin_matching *mt)
 	HashTable best; /* name -> index of its fullest occurrence so far */
 	zend_hash_init(&best, 8, nullptr, nullptr, 0);
 	qm_vec<const quorlin_form_var *> vars;
+	qm_vec<size_t> first_of; /* per variable: its name's first occurrence */
+	qm_vec<char> op_of;      /* per variable: its expression's operator */
 	bool repeats = false;
+	mt->prefixes_only = true;
 	for (size_t i = 0; i < form->expr_count; i++) {
 		const quorlin_form_expr &e = form->exprs[i];
 		if (e.error) {
@@ -199,10 +205,16 @@ void find_fullest(const quorlin_form *form, quorlin_matching *mt)
 				zval zv;
 				ZVAL_LONG(&zv, (zend_long)index);
 				zend_hash_add_new(&best, fv.key, &zv);
+				first_of.push(index);
+				op_of.push(e.op);
 				continue;
 			}
 			repeats = true;
 			const quorlin_form_var &bv = *vars[(size_t)Z_LVAL_P(was)];
+			const size_t first = first_of[(size_t)Z_LVAL_P(was)];
+			mt->prefixes_only = mt->prefixes_only && vars[first]->explode == fv.explode && op_of[first] == e.op;
+			first_of.push(first);
+			op_of.push(e.op);
 			if (bv.length != 0 && (fv.length == 0 || fv.length > bv.length)) {
 				ZVAL_LONG(was, (zend_long)index);
 			}
@@ -216,6 +228,8 @@ void find_fullest(const quorlin_form *form, quorlin_matching *mt)
 		}
 	}
 	vars.release();
+	first_of.release();
+	op_of.release();
 	zend_hash_destroy(&best);
 }
 
@@ -338,8 +352,8 @@ bool expands_to(const quorlin_form *form, HashTable *variables, const char *uri,
  * expands back, else null. A repeated name takes the value of its first
  * occurrence; failing that, of its fullest occurrence, read as a string
  * and then, if that does not expand back, as a list or map. */
-bool answer(const quorlin_form *form, quorlin_matching *mt, const unsigned char *u, const char *text, size_t len,
-            size_t max_entries, zval *result)
+bool answer_of_run(const quorlin_form *form, quorlin_matching *mt, const unsigned char *u, const char *text, size_t len,
+                   size_t max_entries, zval *result)
 {
 	qm_matcher *m = mt->matcher;
 	for (int k = 0; k < 3; k++) {
@@ -381,6 +395,68 @@ bool answer(const quorlin_form *form, quorlin_matching *mt, const unsigned char 
 		ZVAL_NULL(result);
 	}
 	return false;
+}
+
+/* Limits that hold each prefixed occurrence of a repeated name that the
+ * last run read past its prefix to the prefix (a string no longer than
+ * that): where the occurrences differ by their prefixes alone, they agree
+ * either on the text of the fullest occurrence (which the reading tried)
+ * or on a string of which the prefixed ones hold the first characters.
+ * Returns how many it wrote to `out` (room for mt->count). */
+size_t prefix_limits(const quorlin_matching *mt, const unsigned char *u, size_t len, qm_limit *out)
+{
+	const qm_matcher *m = mt->matcher;
+	const qm_automaton &a = m->automaton;
+	size_t n = 0;
+	for (size_t i = 0; i < mt->count; i++) {
+		const qm_var_info &v = a.vars[i];
+		const size_t start = m->slots[qm_slot_var(&a, (uint32_t)i)];
+		if (mt->fullest[i] == i || v.length <= 0 || start == QM_UNSET || m->decoded.values[i].kind == QM_ABSENT
+		    || m->decoded.values[i].kind == QM_STRING) {
+			continue;
+		}
+		size_t b = start;
+		if (a.exprs[v.expr].named) {
+			/* name=value: the prefix counts the value's characters. */
+			b += v.enc_len;
+			b += b < len && u[b] == '=';
+		}
+		const size_t end = qm_after_characters(u, qm_span{b < len ? b : len, len}, (size_t)v.length);
+		if (end >= len) {
+			continue;
+		}
+		out[n++] = qm_limit{(uint32_t)i, start, start, end, false, QM_FORM_ANY};
+	}
+	return n;
+}
+
+/* answer_of_run(), and where the occurrences of repeated names differ by
+ * their prefixes alone and do not agree, runs again with the prefixed ones
+ * held to their prefixes, while that finds something new. */
+bool answer(const quorlin_form *form, quorlin_matching *mt, const unsigned char *u, const char *text, size_t len,
+            size_t max_entries, zval *result)
+{
+	if (answer_of_run(form, mt, u, text, len, max_entries, result)) {
+		return true;
+	}
+	if (!mt->fullest || !mt->prefixes_only) {
+		return false;
+	}
+	qm_matcher *m = mt->matcher;
+	qm_limit *limits = (qm_limit *)safe_emalloc(mt->count, sizeof(qm_limit), 0);
+	bool found = false;
+	/* Each round holds at least one more occurrence from some start; the
+	 * budget of the match bounds the rounds. */
+	for (size_t round = 0; round <= mt->count && !found && !qm_spent(&m->work); round++) {
+		size_t n = prefix_limits(mt, u, len, limits);
+		qm_spend(&m->work, mt->count + 1);
+		if (!n || !qm_matcher_run_again(m, u, len, max_entries, limits, n)) {
+			break;
+		}
+		found = answer_of_run(form, mt, u, text, len, max_entries, result);
+	}
+	efree(limits);
+	return found;
 }
 
 } // namespace

@@ -1146,6 +1146,22 @@ qm_span qm_list_piece(const unsigned char *uri, const qm_value &v, size_t *at)
 	return p;
 }
 
+size_t qm_after_characters(const unsigned char *uri, qm_span s, size_t count)
+{
+	size_t i = s.b;
+	for (size_t n = 0; i < s.e; n++) {
+		if (n == count) {
+			return i;
+		}
+		i += uri[i] == '%' ? 3 : 1;
+		/* The continuation triplets of a UTF-8 sequence. */
+		while (i + 2 < s.e && uri[i] == '%' && qm_chars.hex[uri[i + 1]] >= 8 && qm_chars.hex[uri[i + 1]] < 12) {
+			i += 3;
+		}
+	}
+	return s.e;
+}
+
 size_t qm_unescaped_len(const unsigned char *uri, qm_span s)
 {
 	size_t n = 0;

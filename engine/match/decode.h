@@ -51,6 +51,11 @@ void qm_decoded_free(qm_decoded *d);
  * when *at passes v.span.e). */
 qm_span qm_list_piece(const unsigned char *uri, const qm_value &v, size_t *at);
 
+/* The end of the first `count` characters of the span, as the prefix
+ * modifier counts them (a raw byte, an ASCII triplet, the triplets of one
+ * UTF-8 sequence), or s.e when it holds fewer. */
+size_t qm_after_characters(const unsigned char *uri, qm_span s, size_t count);
+
 size_t qm_unescaped_len(const unsigned char *uri, qm_span s);
 void qm_unescape(const unsigned char *uri, qm_span s, char *dst);
 

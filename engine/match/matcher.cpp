@@ -40,19 +40,32 @@ void qm_matcher_start(qm_matcher *m, size_t len)
 	m->work.budget = QM_BUDGET_PER_BYTE * qm_matcher_scale(m) * (len + 1);
 }
 
-bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries)
+namespace {
+
+void add_limit(qm_matcher *m, const qm_limit &limit)
+{
+	qm_scratch *s = &m->scratch;
+	if (!s->limited.p) {
+		/* The first run went with one thread and set up nothing. */
+		s->limited.reserve(m->automaton.vars.len + 1);
+		s->limited.len = m->automaton.vars.len;
+		memset(s->limited.p, 0, m->automaton.vars.len + 1);
+	}
+	s->limits.push(limit);
+	s->limited[limit.var] = 1;
+}
+
+/* Runs the automaton with the limits found so far, and again with each one
+ * its reading finds, at most `runs` times and while the budget lasts. */
+bool run_limited(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries,
+                 int first, int runs)
 {
 	qm_scratch *s = &m->scratch;
 	qm_work *w = &m->work;
-	/* Limits belong to one URI. */
-	for (size_t i = 0; i < s->limits.len; i++) {
-		s->limited[s->limits[i].var] = 0;
-	}
-	s->limits.len = 0;
 	/* A map that repeats a key is the one unsound share the automaton
 	 * cannot see; each such share found rules that share out and runs
 	 * again, while the budget lasts. */
-	for (int run = 0; run <= QM_MAX_RERUNS && !qm_spent(w); run++) {
+	for (int run = first; run < first + runs && !qm_spent(w); run++) {
 		/* The first run goes with one thread as long as it can. */
 		qm_one_pass_result one = run == 0 ? qm_one_pass(&m->automaton, s, uri, len, anchors, m->slots, w) : QM_ONE_PASS_AMBIGUOUS;
 		if (one == QM_ONE_PASS_NO_MATCH) {
@@ -69,16 +82,32 @@ bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anch
 		if (limit.var == QM_NONE) {
 			return false;
 		}
-		if (!s->limited.p) {
-			/* The first run went with one thread and set up nothing. */
-			s->limited.reserve(m->automaton.vars.len + 1);
-			s->limited.len = m->automaton.vars.len;
-			memset(s->limited.p, 0, m->automaton.vars.len + 1);
-		}
-		s->limits.push(limit);
-		s->limited[limit.var] = 1;
+		add_limit(m, limit);
 	}
 	return false;
+}
+
+} // namespace
+
+bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries)
+{
+	qm_scratch *s = &m->scratch;
+	/* Limits belong to one URI. */
+	for (size_t i = 0; i < s->limits.len; i++) {
+		s->limited[s->limits[i].var] = 0;
+	}
+	s->limits.len = 0;
+	m->anchors = anchors;
+	return run_limited(m, uri, len, anchors, max_entries, 0, QM_MAX_RERUNS + 1);
+}
+
+bool qm_matcher_run_again(qm_matcher *m, const unsigned char *uri, size_t len, size_t max_entries, const qm_limit *limits,
+                          size_t count)
+{
+	for (size_t i = 0; i < count; i++) {
+		add_limit(m, limits[i]);
+	}
+	return run_limited(m, uri, len, m->anchors, max_entries, 1, QM_MAX_RERUNS);
 }
 
 bool qm_matcher_reread(qm_matcher *m, const unsigned char *uri, size_t max_entries, const uint8_t *no_string)

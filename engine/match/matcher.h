@@ -15,6 +15,7 @@ struct qm_matcher {
 	size_t *slots;
 	qm_decoded decoded;
 	qm_work work; /* of the last run */
+	qm_anchors anchors; /* of the last run */
 };
 
 /* Runs after the first when a map share repeats a key. */
@@ -31,6 +32,12 @@ void qm_matcher_start(qm_matcher *m, size_t len);
  * False when no parse exists, when a map would hold more than
  * `max_entries` entries, or when the budget of the match is spent. */
 bool qm_matcher_run(qm_matcher *m, const unsigned char *uri, size_t len, qm_anchors anchors, size_t max_entries);
+
+/* Runs the matcher again over the URI of the last run with the same
+ * anchors, its limits and `limits` besides (shares the caller found
+ * unsound), reading the values into m->decoded as qm_matcher_run() does. */
+bool qm_matcher_run_again(qm_matcher *m, const unsigned char *uri, size_t len, size_t max_entries, const qm_limit *limits,
+                          size_t count);
 
 /* Reads the values of the last successful run again, with the variables
  * that `no_string` marks read as lists or maps (never as strings). */
