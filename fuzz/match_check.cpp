@@ -76,15 +76,19 @@ void qf_check_match(const char *tpl, size_t tpl_len, const char *uri, size_t uri
 {
 	/* Matching is linear but far slower a byte than expansion: the bulk
 	 * inputs that exercise expansion's memory bound would turn into
-	 * timeouts here. URIs up to 64 KiB cover every path of the matcher. */
+	 * timeouts here. Their first 64 KiB cover every path of the matcher. */
 	if (uri_len > ((size_t)64 << 10)) {
-		return;
+		uri_len = (size_t)64 << 10;
 	}
 	/* A match may spend up to its budget, 256 units for each variable,
-	 * expression and URI byte: on templates of hundreds of variables that
-	 * is seconds under the sanitizers, past the fuzzer's timeout. */
-	if ((2 * qf_spec_count(tpl, tpl_len) + 1) * (uri_len + 1) > ((size_t)1 << 18)) {
-		return;
+	 * expression and URI byte: on templates of thousands of variables and
+	 * kilobytes of URI that is seconds under the sanitizers, past the
+	 * fuzzer's timeout. There the URI is cut, so that every input is
+	 * matched and the meter's bound asserted on it. */
+	const size_t scale = 2 * qf_spec_count(tpl, tpl_len) + 1;
+	const size_t most = ((size_t)1 << 20) / scale;
+	if (uri_len + 1 > most) {
+		uri_len = most ? most - 1 : 0;
 	}
 	zval back;
 	if (match_back(tpl, tpl_len, uri, uri_len, false, &back)) {
