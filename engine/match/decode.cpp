@@ -742,7 +742,7 @@ struct reader {
 	 * repeats. The search is bounded, so a hostile share costs linear
 	 * time. False when no reading found has distinct keys (or it has
 	 * integer keys only). */
-	bool reserved_pairs(qm_span t, bool explode, qm_limit *limit)
+	bool reserved_pairs(qm_span t, bool explode, qm_limit *limit, bool open_end = false)
 	{
 		dead = limit;
 		dead->var = QM_NONE;
@@ -868,7 +868,7 @@ struct reader {
 		/* The state after piece k read as `option` from state `st`, or
 		 * STATES when it cannot be read so. */
 		auto step = [&](size_t k, uint8_t st, uint8_t option) __attribute__((always_inline)) -> uint8_t {
-			const bool more = k + 1 < n;
+			const bool more = open_end || k + 1 < n;
 			const uint16_t x = bits[k];
 			if (option == AS_KEY) {
 				uint8_t to = (uint8_t)((x / AS_KEY_TO) & 3);
@@ -889,7 +889,7 @@ struct reader {
 		/* Whether pieces k.. can be read from st (after the last: from a
 		 * key or an open value). */
 		auto alive = [&](size_t k, uint8_t st) -> bool {
-			return k == n ? st == KEYED || st == OPEN : (bits[k] / ALIVE >> st) & 1;
+			return k == n ? open_end || st == KEYED || st == OPEN : (bits[k] / ALIVE >> st) & 1;
 		};
 		for (size_t k = n; k-- > 0;) {
 			for (uint8_t st = 0; st < STATES; st++) {
@@ -979,8 +979,13 @@ struct reader {
 		return ok && !all_integer;
 	}
 
-	/* A map under + or #: the reading the search finds, else the limit
-	 * the piece-by-piece reading finds. */
+	/* A map under + or #: the reading the search finds. Else, where no
+	 * reading of its pieces exists whatever the keys, the limit where they
+	 * die; else the first piece after which no reading of the pieces so
+	 * far exists, with more to follow (found by halving: a prefix with no
+	 * reading has none once longer), so that every share from t.b that
+	 * holds that piece and more is unsound; else, when only the end fails,
+	 * the share alone. */
 	qm_kind allow_map(qm_span t, bool explode, size_t first_item, qm_limit *limit)
 	{
 		qm_limit found{};
@@ -989,19 +994,72 @@ struct reader {
 		}
 		out->items.len = first_item;
 		if (dead_found) {
-			/* No reading of the pieces exists, whatever the keys: the
-			 * pieces say where, exactly. */
 			*limit = found;
 			return QM_ABSENT;
 		}
-		if (entries_map(t, explode, true, ',', limit)) {
-			return QM_MAP;
+		if (refused || qm_spent(w)) {
+			return QM_ABSENT;
 		}
-		if (chose && !limit->exact) {
-			/* The piece-by-piece reading went one way where the search
-			 * went both: what it ruled out holds for its own way only.
-			 * The share alone is known to be unsound. */
-			limit->limit = QM_UNSET;
+		touch(t);
+		qm_vec<size_t> commas;
+		for (size_t i = t.b; i < t.e; i++) {
+			if (u[i] == ',') {
+				commas.push(i);
+			}
+		}
+		/* The pieces up to commas[k] have no reading for k >= hi. */
+		size_t lo = 0, hi = commas.len;
+		while (lo < hi && !qm_spent(w)) {
+			const size_t mid = lo + (hi - lo) / 2;
+			qm_limit unused{};
+			const bool readable = reserved_pairs(qm_span{t.b, commas[mid]}, explode, &unused, true);
+			out->items.len = first_item;
+			if (readable) {
+				lo = mid + 1;
+			} else {
+				hi = mid;
+			}
+		}
+		const bool more = hi < commas.len;
+		const size_t at = more ? commas[hi] : t.e;
+		/* A piece that holds a key's triplet starts an entry in every
+		 * reading: where the pieces from one such on have no reading
+		 * either, neither has any share that starts before it (more keys
+		 * only rule out more). The last such piece, found by halving. */
+		qm_vec<size_t> forced;
+		for (size_t k = 0, b = t.b; k <= commas.len && b <= at; k++) {
+			const size_t e = k < commas.len ? commas[k] : t.e;
+			if (b > t.b && reserved_triplet(qm_span{b, e}) < e) {
+				forced.push(b);
+			}
+			b = e + 1;
+		}
+		size_t flo = 0, fhi = forced.len; /* the pieces from forced[k] on have no reading for k < flo */
+		while (flo < fhi && !qm_spent(w)) {
+			const size_t mid = flo + (fhi - flo) / 2;
+			qm_limit unused{};
+			const bool readable = reserved_pairs(qm_span{forced[mid], at}, explode, &unused, more);
+			out->items.len = first_item;
+			if (readable) {
+				fhi = mid;
+			} else {
+				flo = mid + 1;
+			}
+		}
+		const size_t from = flo ? forced[flo - 1] : QM_UNSET;
+		forced.release();
+		commas.release();
+		if (refused || qm_spent(w)) {
+			return QM_ABSENT;
+		}
+		const size_t list_bad = reserved_triplet(t);
+		fail_at(limit, t.b, list_bad, at);
+		if (limit->limit >= t.e) {
+			limit->limit = t.e;
+			limit->exact = true;
+		}
+		if (from != QM_UNSET) {
+			widen(limit, t, from, ',');
 		}
 		return QM_ABSENT;
 	}
