@@ -369,7 +369,6 @@ struct reader {
 	 * must end. */
 	bool entries_map(qm_span t, bool explode, bool allow, unsigned char sep, qm_limit *limit)
 	{
-		chose = false;
 		/* Where the last entry stands: its key waits for a value (not
 		 * exploded), its value began with an empty piece and must go on,
 		 * its value may go on, or it is closed (an exploded bare key). */
@@ -425,7 +424,6 @@ struct reader {
 				ok = fail_at(limit, t.b, list_bad, key_bad > value_bad ? key_bad : value_bad);
 				limit->low = 0;
 				limit->start = p.b;
-				chose = false; /* whatever way was taken */
 				break;
 			}
 			if (p.b == t.b && !keyish) {
@@ -433,13 +431,6 @@ struct reader {
 				 * its first piece cannot be a key. */
 				ok = fail_at(limit, t.b, list_bad, reserved_triplet(t));
 				break;
-			}
-			{
-				/* Whether this piece could go either way: then a failure
-				 * further on may come of the way taken here. */
-				const bool as_value = (at == LONE && valueish && (p.b < p.e || more)) || at == EMPTY_VALUE
-				                      || (at == OPEN && valueish && joins);
-				chose = chose || (as_value && at != EMPTY_VALUE && keyish && !keys.has(qm_span{p.b, eq}));
 			}
 			if (at == LONE && valueish && (p.b < p.e || more)) {
 				out->items[last].val = p;
@@ -506,7 +497,6 @@ struct reader {
 			if (!keyish && at == CLOSED && was_forced) {
 				/* The piece before could only be a bare key: so it is in
 				 * every share that holds both. */
-				chose = false;
 				limit->low = 0;
 				limit->start = was_b;
 			}
@@ -623,9 +613,6 @@ struct reader {
 		cut.release();
 		return ok && !all_integer && !qm_spent(w);
 	}
-
-	/* entries_map() took one of two ways a piece could go. */
-	bool chose = false;
 
 	/* Where reserved_pairs() writes the limit of a share no reading of
 	 * whose pieces exists, whatever the keys (dead_found). */
