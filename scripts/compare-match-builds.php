@@ -6,8 +6,10 @@
  * template, the URI, the result); the lines are then compared. A case where
  * the old build answers and the new one answers differently fails; cases
  * where only the old one gives null are counted and listed. A changed answer
- * that the polyfill (a search over every parse) gives too is counted as a
- * correction and listed; any other change fails. Run it without the module
+ * that the polyfill gives too, or that choice rules 1 and 2 prefer to the
+ * old one (the expressions' texts, leftmost longest, then the variables'
+ * shares, earlier ones longest), is counted as a correction and listed; any
+ * other change fails. Run it without the module
  * loaded (php -n), so that the polyfill can load. */
 
 if ($argc >= 4 && $argv[1] === '--run') {
@@ -47,7 +49,8 @@ foreach ($lines[0] as $i => $a) {
         continue;
     }
     $poly = (new Quorlin\Polyfill\Matcher(Quorlin\Polyfill\Engine::compile($t)))->match($u, $normalize);
-    if (json_encode($poly, JSON_INVALID_UTF8_SUBSTITUTE | JSON_PARTIAL_OUTPUT_ON_ERROR) === json_encode($rb)) {
+    if (json_encode($poly, JSON_INVALID_UTF8_SUBSTITUTE | JSON_PARTIAL_OUTPUT_ON_ERROR) === json_encode($rb)
+        || ($rb !== null && preferred($t, $rb, $ra) > 0)) {
         $corrected[] = [$t, $u, $ra, $rb];
         continue;
     }
@@ -66,6 +69,28 @@ printf("compare: seed %d, %d cases, %d answers changed, %d corrected to the poly
     $seed, count($lines[0]), $changed, count($corrected), count(array_filter($gained, fn ($g) => $g[2] !== null)),
     count(array_filter($gained, fn ($g) => $g[2] === null)));
 exit($changed ? 1 : 0);
+
+/* The texts each answer gives each expression and each variable of the
+ * template, as lengths: rule 1 compares the expressions' lengths from the
+ * left, rule 2 then the variables'. > 0 when $a is preferred. */
+function preferred(string $t, array $a, array $b): int
+{
+    if (!preg_match_all('/\{([+#.\/;?&]?)([^{}]*)\}/', $t, $m, PREG_SET_ORDER)) {
+        return 0;
+    }
+    $lengths = static function (array $vars) use ($m): array {
+        $e = [];
+        $v = [];
+        foreach ($m as [$whole, $op, $body]) {
+            $e[] = strlen(Quorlin\Polyfill\Engine::expandForm(Quorlin\Polyfill\Engine::compile($whole), $vars));
+            foreach (explode(',', $body) as $spec) {
+                $v[] = strlen(Quorlin\Polyfill\Engine::expandForm(Quorlin\Polyfill\Engine::compile('{' . $op . $spec . '}'), $vars));
+            }
+        }
+        return array_merge($e, $v);
+    };
+    return $lengths($a) <=> $lengths($b);
+}
 
 function pick(array $xs) { return $xs[mt_rand(0, count($xs) - 1)]; }
 

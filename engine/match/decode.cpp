@@ -848,7 +848,30 @@ struct reader {
 		bool forced_twice = false;
 		for (size_t k = 0; k < n; k++) {
 			if (!(bits[k] & VALUEISH)) {
-				forced_twice = forced_twice || field(ps[k].key, TAKEN);
+				if (!forced_twice && field(ps[k].key, TAKEN)) {
+					forced_twice = true;
+					/* Both pieces are keys of every reading, from every
+					 * start that holds the first: no share that holds
+					 * the second with its key and its triplet whole is
+					 * sound. */
+					size_t first = ps[k].key;
+					while ((bits[first] & VALUEISH) || ps[first].key != ps[k].key) {
+						first++;
+					}
+					const size_t pb = t.b + ps[k].b, pe = k + 1 < n ? t.b + ps[k + 1].b - 1 : t.e;
+					const size_t eq = t.b + ps[k].eq;
+					const size_t triplet = reserved_triplet(qm_span{pb, pe}) + 2;
+					size_t at = explode && eq < pe ? eq : pe - 1;
+					if (triplet > at) {
+						at = triplet;
+					}
+					dead->low = dead->start = t.b;
+					dead->limit = at > reserved_triplet(t) ? at : reserved_triplet(t);
+					dead->exact = false;
+					dead->form = QM_FORM_ANY;
+					widen(dead, t, t.b + ps[first].b, ',');
+					dead_found = true;
+				}
 				set_field(ps[k].key, TAKEN, 2);
 			}
 		}

@@ -364,7 +364,8 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 	qm_spend(w, a->vars.len + 2 * s->limits.len * s->limits.len);
 	/* Every run leaves its tables empty (QM_NONE, no pending bit), so a
 	 * table that holds this run's ids is used as it is, whatever width it
-	 * had: a rerun with one more limit allocates nothing. */
+	 * had: a rerun with one more limit allocates nothing, and a wider one
+	 * fills only the entries it adds. */
 	const size_t ids = (size_t)a->states * width;
 	s->width = width;
 	if (s->states == a->states && s->slots == a->slots && ids <= s->ids_cap) {
@@ -374,29 +375,43 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 	if (ids > UINT32_MAX - 64) {
 		zend_error_noreturn(E_ERROR, "Template too large to match");
 	}
-	/* Grown by doubling, so that reruns fill it at a cost linear in the
-	 * last size. */
-	const size_t cap = s->states == a->states && 2 * s->ids_cap > ids && 2 * s->ids_cap <= UINT32_MAX - 64 ? 2 * s->ids_cap : ids;
-	qm_spend(w, 3 * cap);
-	for (int g = 0; g < 2; g++) {
-		if (s->thread[g]) {
-			efree(s->thread[g]);
-			efree(s->list[g]);
-		}
+	const bool keep = s->states == a->states && s->slots == a->slots && s->thread[0];
+	const size_t old = keep ? s->ids_cap : 0;
+	/* Grown by a quarter at least, so that reruns copy what they keep a
+	 * bounded number of times. */
+	size_t cap = old + old / 4 > ids ? old + old / 4 : ids;
+	if (cap > UINT32_MAX - 64) {
+		cap = ids;
 	}
-	if (s->pending) {
-		efree(s->pending);
+	qm_spend(w, 3 * (cap - old) + old);
+	if (!keep) {
+		for (int g = 0; g < 2; g++) {
+			if (s->thread[g]) {
+				efree(s->thread[g]);
+				efree(s->list[g]);
+				s->thread[g] = s->list[g] = nullptr;
+			}
+		}
+		if (s->pending) {
+			efree(s->pending);
+			s->pending = nullptr;
+		}
 	}
 	s->states = a->states;
 	s->slots = a->slots;
 	s->ids_cap = cap;
 	for (int g = 0; g < 2; g++) {
-		s->thread[g] = (uint32_t *)safe_emalloc(cap, sizeof(uint32_t), 0);
-		memset(s->thread[g], 0xFF, sizeof(uint32_t) * cap);
+		s->thread[g] = (uint32_t *)safe_erealloc(s->thread[g], cap, sizeof(uint32_t), 0);
+		memset(s->thread[g] + old, 0xFF, sizeof(uint32_t) * (cap - old));
+		if (s->list[g]) {
+			efree(s->list[g]);
+		}
 		s->list[g] = (uint32_t *)safe_emalloc(cap, sizeof(uint32_t), 0);
 		s->count[g] = 0;
 	}
-	s->pending = (uint64_t *)ecalloc((cap + 63) / 64, sizeof(uint64_t));
+	const size_t old_words = (old + 63) / 64, words = (cap + 63) / 64;
+	s->pending = (uint64_t *)safe_erealloc(s->pending, words, sizeof(uint64_t), 0);
+	memset(s->pending + old_words, 0, sizeof(uint64_t) * (words - old_words));
 }
 
 } // namespace
