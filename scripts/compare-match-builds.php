@@ -59,13 +59,13 @@ foreach ($lines[0] as $i => $a) {
         . "\n  old " . json_encode($ra) . "\n  new " . json_encode($rb) . "\n");
 }
 foreach ($corrected as [$t, $u, $ra, $rb]) {
-    echo "  corrected to the polyfill's answer: template " . json_encode($t) . " uri " . json_encode($u)
+    echo "  corrected: template " . json_encode($t) . " uri " . json_encode($u)
         . "\n    old " . json_encode($ra) . "\n    new " . json_encode($rb) . "\n";
 }
 foreach ($gained as [$t, $u, $r]) {
     echo "  null -> answer: template " . json_encode($t) . " uri " . json_encode($u) . " => " . json_encode($r) . "\n";
 }
-printf("compare: seed %d, %d cases, %d answers changed, %d corrected to the polyfill's, %d nulls became answers, %d answers became null\n",
+printf("compare: seed %d, %d cases, %d answers changed, %d corrections (the polyfill's answer or preferred by rules 1 and 2), %d nulls became answers, %d answers became null\n",
     $seed, count($lines[0]), $changed, count($corrected), count(array_filter($gained, fn ($g) => $g[2] !== null)),
     count(array_filter($gained, fn ($g) => $g[2] === null)));
 exit($changed ? 1 : 0);
