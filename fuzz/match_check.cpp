@@ -16,7 +16,7 @@ namespace {
 
 /* The meter's bound of one match: C0 x (expressions + variables + 1) x
  * (URI length + 1) units. */
-constexpr size_t C0 = 2 * QM_BUDGET_PER_BYTE;
+constexpr size_t C0 = QM_BOUND_PER_BYTE;
 
 void check_work()
 {
@@ -80,13 +80,13 @@ void qf_check_match(const char *tpl, size_t tpl_len, const char *uri, size_t uri
 	if (uri_len > ((size_t)64 << 10)) {
 		uri_len = (size_t)64 << 10;
 	}
-	/* A match may spend up to its budget, 256 units for each variable,
+	/* A match may spend up to its budget, 384 units for each variable,
 	 * expression and URI byte: on templates of thousands of variables and
 	 * kilobytes of URI that is seconds under the sanitizers, past the
 	 * fuzzer's timeout. There the URI is cut, so that every input is
 	 * matched and the meter's bound asserted on it. */
 	const size_t scale = 2 * qf_spec_count(tpl, tpl_len) + 1;
-	const size_t most = ((size_t)1 << 20) / scale;
+	const size_t most = ((size_t)1 << 19) / scale;
 	if (uri_len + 1 > most) {
 		uri_len = most ? most - 1 : 0;
 	}

@@ -12,9 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 
+/* The bound of every match, c0 units per URI byte and per expression and
+ * variable of the template, which the fuzzer asserts with the meter. */
+constexpr size_t QM_BOUND_PER_BYTE = 512;
+
 /* Units the searching readings of a match may spend, per URI byte and per
- * expression and variable of the template. */
-constexpr size_t QM_BUDGET_PER_BYTE = 256;
+ * expression and variable: three quarters of the bound. The quarter left
+ * covers what a match does between two looks at its budget (the rest of a
+ * reading, the expand-back check), each linear in the URI. */
+constexpr size_t QM_BUDGET_PER_BYTE = QM_BOUND_PER_BYTE / 4 * 3;
 
 struct qm_work {
 	size_t spent;
