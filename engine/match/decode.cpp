@@ -360,145 +360,67 @@ struct reader {
 		}
 	}
 
-	/* A map under + or # (keys encoded with U, values with U+R), read from
-	 * pieces cut at ",". Not exploded: key, value, key, value..., where an
-	 * empty value leaves its key bare. Exploded: key=value or a bare key.
-	 * Either way a value may go on across a ",". A piece starts an entry
-	 * while it can and its key is new, otherwise it continues the open
-	 * value. Where the share cannot be read, fills `limit` with where it
-	 * must end. */
-	bool entries_map(qm_span t, bool explode, bool allow, unsigned char sep, qm_limit *limit)
+	/* The map of an exploded variable under an operator that encodes "="
+	 * and the separator in keys and values (no operator, "/"): every piece
+	 * cut at `sep` is one entry, key=value or a bare key (an empty value
+	 * leaves its key bare). Where the share cannot be read, fills `limit`
+	 * with where it must end; as the pieces decide alone, the limit holds
+	 * from every start that holds the pieces it names. */
+	bool plain_map(qm_span t, unsigned char sep, qm_limit *limit)
 	{
-		/* Where the last entry stands: its key waits for a value (not
-		 * exploded), its value began with an empty piece and must go on,
-		 * its value may go on, or it is closed (an exploded bare key). */
-		enum { LONE, EMPTY_VALUE, OPEN, CLOSED } at = CLOSED;
 		key_set keys;
 		keys.u = u;
 		keys.w = w;
 		bool all_integer = true;
-		/* A value goes on across a separator only where the value's set
-		 * writes it raw (",", under + and #, "." always). */
-		const bool joins = qm_passes(sep, allow);
-		size_t last = 0; /* item of the last entry */
-		size_t b = t.b;
 		bool ok = true;
-		/* Up to the first byte a list cannot hold, a shorter share may be
-		 * a list: no limit falls before it. */
-		const size_t list_bad = allow ? reserved_triplet(t) : find(t, '=');
-		bool prev_forced = false; /* the piece before could only start an entry */
+		/* Up to the first "=", which neither a string nor a list holds, a
+		 * shorter share may be one: no limit falls before it. */
+		const size_t list_bad = find(t, '=');
 		touch(t);
-		size_t prev_b = t.b;
+		size_t b = t.b;
 		for (size_t i = t.b; i <= t.e && ok; i++) {
 			if (i != t.e && u[i] != sep) {
 				continue;
 			}
 			qm_span p{b, i};
 			b = i + 1;
-			const bool more = i < t.e;
-			size_t eq = explode ? find(p, '=') : p.e;
-			/* The first byte of the piece that rules out reading it as the
-			 * start of an entry (key_bad) or as value text (value_bad):
-			 * p.e when none does. A share that reads that byte with this
-			 * piece unread otherwise is unsound. */
-			size_t key_bad, value_bad;
-			if (allow) {
-				size_t raw_in_key = reserved_raw(qm_span{p.b, eq});
-				key_bad = raw_in_key < eq ? raw_in_key : reserved_triplet(qm_span{eq, p.e});
-				value_bad = reserved_triplet(p);
-			} else {
-				/* Keys and values are both encoded with U: only a raw "="
-				 * tells them apart, and a value holds none. */
-				key_bad = eq < p.e ? find(qm_span{eq + 1, p.e}, '=') : p.e;
-				value_bad = eq;
-			}
-			const bool keyish = key_bad == p.e, valueish = value_bad == p.e;
-			const bool was_forced = prev_forced;
-			const size_t was_b = prev_b;
-			prev_forced = !valueish;
-			prev_b = p.b;
-			if (!keyish && !valueish) {
-				/* Whatever came before, no share that holds this much of
-				 * the piece is sound: the limit holds for every start up
-				 * to the piece's own. */
-				ok = fail_at(limit, t.b, list_bad, key_bad > value_bad ? key_bad : value_bad);
+			const size_t eq = find(p, '=');
+			const size_t second_eq = eq < p.e ? find(qm_span{eq + 1, p.e}, '=') : p.e;
+			if (second_eq < p.e) {
+				/* A key holds no "=" and neither does a value: whatever came
+				 * before, no share that holds this much of the piece is
+				 * sound. */
+				ok = fail_at(limit, t.b, list_bad, second_eq);
 				limit->low = 0;
 				limit->start = p.b;
 				break;
 			}
-			if (p.b == t.b && !keyish) {
-				/* A map is needed (the share holds a key's triplet) and
-				 * its first piece cannot be a key. */
-				ok = fail_at(limit, t.b, list_bad, reserved_triplet(t));
+			const qm_span k{p.b, eq};
+			qm_span was{};
+			if (!keys.add_at(k, &was)) {
+				/* The key repeats in every share that holds both pieces. */
+				ok = fail_at(limit, t.b, list_bad, k.e > k.b ? k.e - 1 : p.b - 1);
+				widen(limit, t, forced_from(t, was.b, list_bad, sep), sep);
 				break;
 			}
-			if (at == LONE && valueish && (p.b < p.e || more)) {
-				out->items[last].val = p;
-				at = p.b < p.e ? OPEN : EMPTY_VALUE;
-				continue;
+			if (keys.used > max_entries) {
+				refused = true;
+				ok = false;
+				break;
 			}
-			if (at == EMPTY_VALUE) {
-				if (!valueish) {
-					ok = fail_at(limit, t.b, list_bad, value_bad);
-					break;
-				}
-				/* The value now holds the separator at least. */
-				out->items[last].val.e = p.e;
-				at = OPEN;
-				continue;
-			}
-			qm_span k{p.b, eq};
-			qm_span was{};
-			if (keyish && keys.add_at(k, &was)) {
-				if (keys.used > max_entries) {
-					refused = true;
-					ok = false;
-					break;
-				}
-				all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
-				last = out->items.len;
-				bool with_value = explode && eq < p.e;
-				item(k, with_value ? qm_span{eq + 1, p.e} : qm_span{p.e, p.e});
-				/* key= with nothing after it: the value began with the
-				 * separator and goes on in the next piece. */
-				at = !explode ? LONE : !with_value ? CLOSED : eq + 1 < p.e ? OPEN : EMPTY_VALUE;
-				if (at == EMPTY_VALUE && (!more || !joins)) {
-					/* Only this share ends so; a longer one may go on. */
+			all_integer = all_integer && integer_key(u + k.b, k.e - k.b);
+			item(k, eq < p.e ? qm_span{eq + 1, p.e} : qm_span{p.e, p.e});
+			if (eq + 1 == p.e) {
+				/* "key=": expansion writes an empty value as a bare key. A
+				 * share that ends here, or reads on past this piece's
+				 * separator, holds it as it is. */
+				if (i < t.e) {
+					ok = fail_at(limit, t.b, list_bad, i);
+				} else {
 					ok = fail_at(limit, t.b, list_bad, t.e);
 					limit->exact = true;
-					if (!joins && more) {
-						/* Every piece is an entry: a share that reads on
-						 * past this one's separator holds it as it is. */
-						ok = fail_at(limit, t.b, list_bad, i);
-						widen(limit, t, forced_from(t, p.b, list_bad, sep), sep);
-					} else if (!joins || !valueish) {
-						/* The piece is an entry of every reading (no value
-						 * goes on across a separator, or it holds a key's
-						 * triplet): whatever comes before, a share that
-						 * ends with it is unsound. */
-						widen(limit, t, forced_from(t, p.b, list_bad, sep), sep);
-					}
 				}
-				continue;
-			}
-			if (at == OPEN && valueish && joins) {
-				out->items[last].val.e = p.e;
-				continue;
-			}
-			/* Neither a new entry nor more of a value: a piece that cannot
-			 * start an entry fails at its first such byte, a repeated key
-			 * once it is whole. */
-			ok = fail_at(limit, t.b, list_bad, !keyish ? key_bad : k.e > k.b ? k.e - 1 : p.b - 1);
-			if (!joins && keyish) {
-				/* Every piece is one entry: the key repeats in every share
-				 * that holds both pieces. */
-				widen(limit, t, forced_from(t, was.b, list_bad, sep), sep);
-			}
-			if (!keyish && at == CLOSED && was_forced) {
-				/* The piece before could only be a bare key: so it is in
-				 * every share that holds both. */
-				limit->low = 0;
-				limit->start = was_b;
+				widen(limit, t, forced_from(t, p.b, list_bad, sep), sep);
 			}
 		}
 		keys.slots.release();
@@ -1110,7 +1032,7 @@ struct reader {
 			if (e.allow) {
 				return allow_map(t, true, first_item, limit);
 			}
-			return entries_map(t, true, e.allow, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
+			return plain_map(t, (unsigned char)e.sep, limit) ? QM_MAP : QM_ABSENT;
 		}
 		if (!v.explode) {
 			/* name, then "=value" or nothing (ifemp) */
