@@ -111,7 +111,7 @@ final class Encoder
     }
 
     /** The byte walk for text that holds malformed UTF-8 by PCRE's rules. */
-    private static function encodeWalk(string $s, bool $reserved): string
+    public static function encodeWalk(string $s, bool $reserved): string
     {
         $len = \strlen($s);
         $padded = $s . "\0\0\0";

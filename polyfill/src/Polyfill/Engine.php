@@ -17,6 +17,8 @@ final class Engine
     private const DIGITS = '0123456789';
     /** Literal text of U+R characters only, and expressions without nested braces. */
     private const PLAIN_TEMPLATE = '/^(?:[A-Za-z0-9\-._~:\/?#\[\]@!$&\'()*+,;=]++|\{[^{}]*+\})*+$/D';
+    /** A one-name expression: an operator or none, and a name without modifiers. */
+    private const ONE_NAME = '/\{([+#.\/;?&]?+)([A-Za-z0-9_.]++)\}/';
     /** Variable specifications that parse without fault. */
     private const WELL_FORMED = '/^(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?(?:,(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?)*+$/D';
 
@@ -191,47 +193,95 @@ final class Engine
     }
 
     /**
+     * quorlin()'s two-argument form: the expansion of $template alone. When
+     * $state is passed it receives the state.
+     */
+    public static function expandText(string $template, array $variables, ?int &$state = 0): string
+    {
+        $state = 0;
+        if (!\preg_match(self::PLAIN_TEMPLATE, $template)) {
+            $records = null;
+            return self::walk($template, $variables, $records, $state);
+        }
+        // Literal text passes as it stands and no brace is out of place. The
+        // pieces: text, then operator and name of each one-name expression
+        // and the text after it; other expressions stay in the text.
+        $parts = \preg_split(self::ONE_NAME, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
+        $count = \count($parts);
+        $records = null;
+        $out = '';
+        $text = $parts[0];
+        if ($text !== '' && \str_contains($text, '{')) {
+            self::plainInto($text, $variables, $out, $records, $state);
+        } else {
+            $out = $text;
+        }
+        for ($k = 1; $k < $count; $k += 3) {
+            $name = $parts[$k + 1];
+            $v = $variables[$name] ?? null;
+            if ($v !== null) {
+                if (\is_array($v)) {
+                    self::expandInto(self::parse($parts[$k] . $name), $variables, $out);
+                } else {
+                    $s = \is_string($v) ? $v : (string)$v;
+                    $r = \rawurlencode($s);
+                    $row = self::ROWS[$parts[$k]];
+                    if ($r !== $s) {
+                        // rawurlencode() is right for valid UTF-8 only.
+                        if (!\preg_match('//u', $s)) {
+                            $r = Encoder::encodeWalk($s, $row[4]);
+                        } elseif ($row[4]) {
+                            $r = \strtr($r, Encoder::RESERVED_BACK);
+                        }
+                    }
+                    if ($row[3]) {
+                        $out = $s === '' ? "{$out}{$row[0]}{$name}{$row[2]}" : "{$out}{$row[0]}{$name}={$r}";
+                    } else {
+                        $out = "{$out}{$row[0]}{$r}";
+                    }
+                }
+            }
+            $text = $parts[$k + 2];
+            if ($text !== '' && \str_contains($text, '{')) {
+                self::plainInto($text, $variables, $out, $records, $state);
+            } else {
+                $out .= $text;
+            }
+        }
+        return $out;
+    }
+
+    /**
      * quorlin()'s walk: the expansion of $template and its state; when
      * $records is an array, the report records are appended to it.
      */
     public static function process(string $template, array $variables, ?array &$records, ?int &$state): string
     {
+        if ($records === null) {
+            return self::expandText($template, $variables, $state);
+        }
         $state = 0;
         if (\preg_match(self::PLAIN_TEMPLATE, $template)) {
-            // Literal text that passes as it stands, and no brace fault: the
-            // pieces alternate literal text and expression bodies.
-            $parts = \preg_split('/\{([^}]*)\}/', $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
-            $out = $parts[0];
-            for ($k = 1, $count = \count($parts); $k < $count; $k += 2) {
-                $body = $parts[$k];
-                if ($body === '') {
-                    $out .= '{}' . $parts[$k + 1];
-                    continue;
-                }
-                if ($records === null) {
-                    // One variable without modifiers, the common case, at once.
-                    $op = $body[0];
-                    $name = isset(self::RECORDS[$op]) ? \substr($body, 1) : ($op = '') . $body;
-                    if (\preg_match('/^[A-Za-z0-9_.]*+$/D', $name)) {
-                        $v = $variables[$name] ?? null;
-                        if ($v !== null && !\is_array($v)) {
-                            $s = \is_string($v) ? $v : (string)$v;
-                            $r = \rawurlencode($s);
-                            if ($r !== $s) {
-                                $r = Encoder::encoded($s, $r, $op === '+' || $op === '#');
-                            }
-                            $e = self::RECORDS[$op];
-                            $out .= $e[1];
-                            if ($e[4]) {
-                                $out .= $name;
-                                $out .= $s === '' ? $e[3] : '=';
-                            }
-                            $out .= $r;
-                            $out .= $parts[$k + 1];
-                            continue;
-                        }
-                    }
-                }
+            $out = '';
+            self::plainInto($template, $variables, $out, $records, $state);
+            return $out;
+        }
+        return self::walk($template, $variables, $records, $state);
+    }
+
+    /**
+     * Appends the expansion of text that passes PLAIN_TEMPLATE: its
+     * pieces alternate literal text and expression bodies.
+     */
+    private static function plainInto(string $text, array $variables, string &$out, ?array &$records, int &$state): void
+    {
+        $parts = \preg_split('/\{([^}]*)\}/', $text, -1, \PREG_SPLIT_DELIM_CAPTURE);
+        $out .= $parts[0];
+        for ($k = 1, $count = \count($parts); $k < $count; $k += 2) {
+            $body = $parts[$k];
+            if ($body === '') {
+                $out .= '{}';
+            } else {
                 $e = self::parse($body);
                 if ($e[6]) {
                     $out .= '{' . $body . '}';
@@ -242,10 +292,14 @@ final class Engine
                 if ($records !== null) {
                     $records[] = self::record($e);
                 }
-                $out .= $parts[$k + 1];
             }
-            return $out;
+            $out .= $parts[$k + 1];
         }
+    }
+
+    /** The byte walk of any template. */
+    private static function walk(string $template, array $variables, ?array &$records, int &$state): string
+    {
         $len = \strlen($template);
         $out = '';
         $i = 0;
