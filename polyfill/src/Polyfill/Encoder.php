@@ -43,8 +43,9 @@ final class Encoder
     public static function encoded(string $s, string $e, bool $reserved): string
     {
         // rawurlencode() writes every byte of 0x80 and above as a triplet,
-        // which is right for valid sequences only.
-        if (!\preg_match('//u', $s)) {
+        // which is right for valid sequences only. Most text has no such
+        // byte, and the first check is the cheaper one.
+        if (\preg_match('/[\x80-\xFF]/', $s) && !\preg_match('//u', $s)) {
             return self::encodeWalk($s, $reserved);
         }
         return $reserved ? \strtr($e, self::RESERVED_BACK) : $e;

@@ -442,12 +442,18 @@ final class Engine
         $f->fault = $fault;
         $f->texts = $texts;
         $f->exprs = $exprs;
-        $simple = [];
+        $plans = [];
         foreach ($exprs as $e) {
-            $one = \count($e[7]) === 1 ? $e[7][0] : null;
-            $simple[] = $one !== null && !$one[1] && !$one[2] && $one[0] === $one[3] ? $one[0] : null;
+            $plan = [];
+            foreach ($e[7] as $var) {
+                $name = $e[4] ? $var[3] . '=' : '';
+                $empty = $e[4] ? $var[3] . $e[3] : '';
+                $plan[] = [$var[0], $e[1] . $name, $e[2] . $name, $e[1] . $empty, $e[2] . $empty,
+                    $var[1], $e[5], $e[1], $e[2], $e, $var];
+            }
+            $plans[] = $plan;
         }
-        $f->simple = $simple;
+        $f->plans = $plans;
         // 0: every name once; 1: repeated alike; 2: some repeated with other modifiers.
         $specs = [];
         $repeats = 0;
@@ -471,28 +477,41 @@ final class Engine
     {
         $texts = $f->texts;
         $out = $texts[0];
-        foreach ($f->exprs as $k => $e) {
-            $name = $f->simple[$k];
-            if ($name !== null) {
-                // One variable without modifiers, as process() takes it.
-                $v = $variables[$name] ?? null;
-                if ($v !== null && !\is_array($v)) {
-                    $s = \is_string($v) ? $v : (string)$v;
-                    $r = \rawurlencode($s);
-                    if ($r !== $s) {
-                        $r = Encoder::encoded($s, $r, $e[5]);
-                    }
-                    $out .= $e[1];
-                    if ($e[4]) {
-                        $out .= $name;
-                        $out .= $s === '' ? $e[3] : '=';
-                    }
-                    $out .= $r;
-                    $out .= $texts[$k + 1];
+        foreach ($f->plans as $k => $plan) {
+            $at = 1; // 2 once the expression has written a value
+            foreach ($plan as $p) {
+                $v = $variables[$p[0]] ?? null;
+                if ($v === null) {
                     continue;
                 }
+                if (\is_int($v)) {
+                    // Digits and "-" pass; a prefix cuts them as bytes.
+                    $out .= $p[$at];
+                    $out .= $p[5] ? \substr((string)$v, 0, $p[5]) : $v;
+                } elseif (\is_array($v)) {
+                    if (!$v) {
+                        continue;
+                    }
+                    $out .= $p[$at + 6];
+                    $out .= self::renderArray($p[9], $p[10], $v);
+                } else {
+                    $s = \is_string($v) ? $v : (string)$v;
+                    if ($s === '') {
+                        $out .= $p[$at + 2];
+                    } elseif ($p[5] && $p[5] < \strlen($s)) {
+                        $out .= $p[$at];
+                        $out .= Encoder::encodePrefix($s, $p[5], $p[6]);
+                    } else {
+                        $r = \rawurlencode($s);
+                        if ($r !== $s) {
+                            $r = Encoder::encoded($s, $r, $p[6]);
+                        }
+                        $out .= $p[$at];
+                        $out .= $r;
+                    }
+                }
+                $at = 2;
             }
-            self::expandInto($e, $variables, $out);
             $out .= $texts[$k + 1];
         }
         return $out;

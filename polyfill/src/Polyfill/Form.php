@@ -16,8 +16,12 @@ final class Form
     public array $texts;
     /** The well-formed expressions, as Engine::parse() gives them. */
     public array $exprs;
-    /** Per well-formed expression, the name of its one plain variable, or null. */
-    public array $simple;
+    /**
+     * Per well-formed expression, per variable: [name, text before the
+     * value as the first and as a later one in the expression, the same for
+     * an empty value, prefix length, allow, first, sep, expression, spec].
+     */
+    public array $plans;
     /** The report records of every parsed expression. */
     public array $records;
     /** Distinct names of the well-formed expressions, in order of first use. */
