@@ -25,6 +25,8 @@ final class Encoder
         '%29' => ')', '%2A' => '*', '%2B' => '+', '%2C' => ',', '%3B' => ';', '%3D' => '=',
     ];
     public const REPLACEMENT = '%EF%BF%BD';
+    /** A byte of 0x80 or above. */
+    public const HIGH = '/[\x80-\xFF]/';
 
     /** Encodes all of $s with U ($reserved false) or U+R. */
     public static function encode(string $s, bool $reserved): string
@@ -45,7 +47,7 @@ final class Encoder
         // rawurlencode() writes every byte of 0x80 and above as a triplet,
         // which is right for valid sequences only. Most text has no such
         // byte, and the first check is the cheaper one.
-        if (\preg_match('/[\x80-\xFF]/', $s) && !\preg_match('//u', $s)) {
+        if (\preg_match(self::HIGH, $s) && !\preg_match('//u', $s)) {
             return self::encodeWalk($s, $reserved);
         }
         return $reserved ? \strtr($e, self::RESERVED_BACK) : $e;

@@ -235,10 +235,11 @@ final class Engine
                         }
                     }
                     if ($row[3]) {
-                        $out = $s === '' ? "{$out}{$row[0]}{$name}{$row[2]}" : "{$out}{$row[0]}{$name}={$r}";
+                        $out .= $s === '' ? "{$row[0]}{$name}{$row[2]}" : "{$row[0]}{$name}=";
                     } else {
-                        $out = "{$out}{$row[0]}{$r}";
+                        $out .= $row[0];
                     }
+                    $out .= $r;
                 }
             }
             $text = $parts[$k + 2];
@@ -448,8 +449,11 @@ final class Engine
             foreach ($e[7] as $var) {
                 $name = $e[4] ? $var[3] . '=' : '';
                 $empty = $e[4] ? $var[3] . $e[3] : '';
+                // A list joins its items with this, unless an empty item is
+                // written otherwise than as an empty value ({;list}).
+                $joiner = $e[4] && $e[3] !== '=' ? null : ($var[2] ? $e[2] . $name : ',');
                 $plan[] = [$var[0], $e[1] . $name, $e[2] . $name, $e[1] . $empty, $e[2] . $empty,
-                    $var[1], $e[5], $e[1], $e[2], $e, $var];
+                    $var[1], $e[5], $e[1], $e[2], $e, $var, $joiner];
             }
             $plans[] = $plan;
         }
@@ -481,34 +485,61 @@ final class Engine
             $at = 1; // 2 once the expression has written a value
             foreach ($plan as $p) {
                 $v = $variables[$p[0]] ?? null;
-                if ($v === null) {
-                    continue;
-                }
-                if (\is_int($v)) {
-                    // Digits and "-" pass; a prefix cuts them as bytes.
-                    $out .= $p[$at];
-                    $out .= $p[5] ? \substr((string)$v, 0, $p[5]) : $v;
-                } elseif (\is_array($v)) {
-                    if (!$v) {
+                if (!\is_string($v)) {
+                    if ($v === null) {
                         continue;
                     }
-                    $out .= $p[$at + 6];
-                    $out .= self::renderArray($p[9], $p[10], $v);
-                } else {
-                    $s = \is_string($v) ? $v : (string)$v;
-                    if ($s === '') {
-                        $out .= $p[$at + 2];
-                    } elseif ($p[5] && $p[5] < \strlen($s)) {
-                        $out .= $p[$at];
-                        $out .= Encoder::encodePrefix($s, $p[5], $p[6]);
-                    } else {
-                        $r = \rawurlencode($s);
-                        if ($r !== $s) {
-                            $r = Encoder::encoded($s, $r, $p[6]);
-                        }
-                        $out .= $p[$at];
-                        $out .= $r;
+                    if (\is_int($v)) {
+                        // Digits and "-" pass; a prefix cuts them as bytes.
+                        $out .= $p[5] ? $p[$at] . \substr((string)$v, 0, $p[5]) : "{$p[$at]}{$v}";
+                        $at = 2;
+                        continue;
                     }
+                    if (\is_array($v)) {
+                        if (!$v) {
+                            continue;
+                        }
+                        if ($p[11] === null || !\array_is_list($v)) {
+                            $out .= $p[$at + 6];
+                            $out .= self::renderArray($p[9], $p[10], $v);
+                            $at = 2;
+                            continue;
+                        }
+                        $items = [];
+                        foreach ($v as $x) {
+                            $s = \is_string($x) ? $x : (string)$x;
+                            $r = \rawurlencode($s);
+                            if ($r !== $s) {
+                                if (\preg_match(Encoder::HIGH, $s) && !\preg_match('//u', $s)) {
+                                    $r = Encoder::encodeWalk($s, $p[6]);
+                                } elseif ($p[6]) {
+                                    $r = \strtr($r, Encoder::RESERVED_BACK);
+                                }
+                            }
+                            $items[] = $r;
+                        }
+                        $out .= $p[$at] . \implode($p[11], $items);
+                        $at = 2;
+                        continue;
+                    }
+                    $v = (string)$v;
+                }
+                if ($v === '') {
+                    $out .= $p[$at + 2];
+                } elseif ($p[5] && $p[5] < \strlen($v)) {
+                    $out .= $p[$at];
+                    $out .= Encoder::encodePrefix($v, $p[5], $p[6]);
+                } else {
+                    $r = \rawurlencode($v);
+                    if ($r !== $v) {
+                        // As Encoder::encoded() takes it.
+                        if (\preg_match(Encoder::HIGH, $v) && !\preg_match('//u', $v)) {
+                            $r = Encoder::encodeWalk($v, $p[6]);
+                        } elseif ($p[6]) {
+                            $r = \strtr($r, Encoder::RESERVED_BACK);
+                        }
+                    }
+                    $out .= "{$p[$at]}{$r}";
                 }
                 $at = 2;
             }
