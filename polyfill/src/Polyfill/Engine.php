@@ -15,10 +15,15 @@ final class Engine
     public const NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.';
     private const HEX = '0123456789ABCDEFabcdef';
     private const DIGITS = '0123456789';
-    /** Literal text of U+R characters only, and expressions without nested braces. */
-    private const PLAIN_TEMPLATE = '/^(?:[A-Za-z0-9\-._~:\/?#\[\]@!$&\'()*+,;=]++|\{[^{}]*+\})*+$/D';
-    /** A one-name expression: an operator or none, and a name without modifiers. */
-    private const ONE_NAME = '/\{([+#.\/;?&]?+)([A-Za-z0-9_.]++)\}/';
+    /**
+     * Splits a template into literal text and expressions. Each expression
+     * leaves two pieces: the operator (or none) and the name of a one-name
+     * expression, or "{" and the body of any other. Literal text holds U+R
+     * characters only; the first byte that is neither such text nor part of
+     * an expression takes the rest of the template and leaves three pieces,
+     * so that the count of pieces is no longer 1 + 3n.
+     */
+    private const PIECES = '/(?|\{([+#.\/;?&]?+)([A-Za-z0-9_.]++)\}|(\{)([^{}]*+)\})|[^A-Za-z0-9\-._~:\/?#\[\]@!$&\'()*+,;=][\s\S]*+()/';
     /** Variable specifications that parse without fault. */
     private const WELL_FORMED = '/^(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?(?:,(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?)*+$/D';
 
@@ -199,36 +204,30 @@ final class Engine
     public static function expandText(string $template, array $variables, ?int &$state = 0): string
     {
         $state = 0;
-        if (!\preg_match(self::PLAIN_TEMPLATE, $template)) {
+        $parts = \preg_split(self::PIECES, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
+        $count = \count($parts);
+        if (($count - 1) % 3) {
             $records = null;
             return self::walk($template, $variables, $records, $state);
         }
-        // Literal text passes as it stands and no brace is out of place. The
-        // pieces: text, then operator and name of each one-name expression
-        // and the text after it; other expressions stay in the text.
-        $parts = \preg_split(self::ONE_NAME, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
-        $count = \count($parts);
-        $records = null;
-        $out = '';
-        $text = $parts[0];
-        if ($text !== '' && \str_contains($text, '{')) {
-            self::plainInto($text, $variables, $out, $records, $state);
-        } else {
-            $out = $text;
-        }
+        $out = $parts[0];
         for ($k = 1; $k < $count; $k += 3) {
+            $op = $parts[$k];
             $name = $parts[$k + 1];
-            $v = $variables[$name] ?? null;
-            if ($v !== null) {
-                if (\is_array($v)) {
-                    self::expandInto(self::parse($parts[$k] . $name), $variables, $out);
+            if ($op === '{') {
+                self::bodyInto($name, $variables, $out, $state);
+            } else {
+                $v = $variables[$name] ?? null;
+                if ($v === null) {
+                } elseif (\is_array($v)) {
+                    self::expandInto(self::parse($op . $name), $variables, $out);
                 } else {
                     $s = \is_string($v) ? $v : (string)$v;
                     $r = \rawurlencode($s);
-                    $row = self::ROWS[$parts[$k]];
+                    $row = self::ROWS[$op];
                     if ($r !== $s) {
-                        // rawurlencode() is right for valid UTF-8 only.
-                        if (!\preg_match('//u', $s)) {
+                        // As Encoder::encoded() takes it.
+                        if (\preg_match(Encoder::HIGH, $s) && !\preg_match('//u', $s)) {
                             $r = Encoder::encodeWalk($s, $row[4]);
                         } elseif ($row[4]) {
                             $r = \strtr($r, Encoder::RESERVED_BACK);
@@ -242,12 +241,7 @@ final class Engine
                     $out .= $r;
                 }
             }
-            $text = $parts[$k + 2];
-            if ($text !== '' && \str_contains($text, '{')) {
-                self::plainInto($text, $variables, $out, $records, $state);
-            } else {
-                $out .= $text;
-            }
+            $out .= $parts[$k + 2];
         }
         return $out;
     }
@@ -262,40 +256,42 @@ final class Engine
             return self::expandText($template, $variables, $state);
         }
         $state = 0;
-        if (\preg_match(self::PLAIN_TEMPLATE, $template)) {
-            $out = '';
-            self::plainInto($template, $variables, $out, $records, $state);
-            return $out;
+        $parts = \preg_split(self::PIECES, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
+        $count = \count($parts);
+        if (($count - 1) % 3) {
+            return self::walk($template, $variables, $records, $state);
         }
-        return self::walk($template, $variables, $records, $state);
+        $out = $parts[0];
+        for ($k = 1; $k < $count; $k += 3) {
+            $body = $parts[$k] === '{' ? $parts[$k + 1] : $parts[$k] . $parts[$k + 1];
+            if ($body !== '') {
+                $records[] = self::record(self::bodyInto($body, $variables, $out, $state));
+            } else {
+                $out .= '{}';
+            }
+            $out .= $parts[$k + 2];
+        }
+        return $out;
     }
 
     /**
-     * Appends the expansion of text that passes PLAIN_TEMPLATE: its
-     * pieces alternate literal text and expression bodies.
+     * Appends the expansion of the expression with this body, or the
+     * expression as it stands when it is malformed; returns it parsed.
      */
-    private static function plainInto(string $text, array $variables, string &$out, ?array &$records, int &$state): void
+    private static function bodyInto(string $body, array $variables, string &$out, int &$state): ?array
     {
-        $parts = \preg_split('/\{([^}]*)\}/', $text, -1, \PREG_SPLIT_DELIM_CAPTURE);
-        $out .= $parts[0];
-        for ($k = 1, $count = \count($parts); $k < $count; $k += 2) {
-            $body = $parts[$k];
-            if ($body === '') {
-                $out .= '{}';
-            } else {
-                $e = self::parse($body);
-                if ($e[6]) {
-                    $out .= '{' . $body . '}';
-                    $state = 3;
-                } else {
-                    self::expandInto($e, $variables, $out);
-                }
-                if ($records !== null) {
-                    $records[] = self::record($e);
-                }
-            }
-            $out .= $parts[$k + 1];
+        if ($body === '') {
+            $out .= '{}';
+            return null;
         }
+        $e = self::parse($body);
+        if ($e[6]) {
+            $out .= '{' . $body . '}';
+            $state = 3;
+        } else {
+            self::expandInto($e, $variables, $out);
+        }
+        return $e;
     }
 
     /** The byte walk of any template. */
