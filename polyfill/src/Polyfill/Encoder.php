@@ -27,6 +27,14 @@ final class Encoder
     public const REPLACEMENT = '%EF%BF%BD';
     /** A byte of 0x80 or above. */
     public const HIGH = '/[\x80-\xFF]/';
+    /**
+     * rawurlencode() writes every byte of 0x80 and above as a triplet, which
+     * is right for valid sequences only, so text it changed is checked with
+     * PCRE's UTF-8 check, which PHP remembers for a string found valid. Text
+     * of up to SHORT bytes is first scanned for such a byte: that costs less
+     * than the check's setup, and most short text has none.
+     */
+    public const SHORT = 64;
 
     /** Encodes all of $s with U ($reserved false) or U+R. */
     public static function encode(string $s, bool $reserved): string
@@ -44,10 +52,7 @@ final class Encoder
     /** The encoding of $s, given $e = rawurlencode($s), which differs from it. */
     public static function encoded(string $s, string $e, bool $reserved): string
     {
-        // rawurlencode() writes every byte of 0x80 and above as a triplet,
-        // which is right for valid sequences only. Most text has no such
-        // byte, and the first check is the cheaper one.
-        if (\preg_match(self::HIGH, $s) && !\preg_match('//u', $s)) {
+        if ((\strlen($s) > self::SHORT || \preg_match(self::HIGH, $s)) && !\preg_match('//u', $s)) {
             return self::encodeWalk($s, $reserved);
         }
         return $reserved ? \strtr($e, self::RESERVED_BACK) : $e;

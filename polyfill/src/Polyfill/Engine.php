@@ -197,11 +197,8 @@ final class Engine
         return Encoder::encode($s, true);
     }
 
-    /**
-     * quorlin()'s two-argument form: the expansion of $template alone. When
-     * $state is passed it receives the state.
-     */
-    public static function expandText(string $template, array $variables, ?int &$state = 0): string
+    /** quorlin()'s two-argument form: the expansion of $template alone. */
+    public static function expandText(string $template, array $variables): string
     {
         $state = 0;
         $parts = \preg_split(self::PIECES, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
@@ -212,35 +209,48 @@ final class Engine
         }
         $out = $parts[0];
         for ($k = 1; $k < $count; $k += 3) {
-            $op = $parts[$k];
             $name = $parts[$k + 1];
-            if ($op === '{') {
+            $v = $variables[$name] ?? null;
+            $op = $parts[$k];
+            if (\is_string($v) && $op !== '{') {
+                $s = $v;
+            } elseif ($op === '{') {
                 self::bodyInto($name, $variables, $out, $state);
+                $out .= $parts[$k + 2];
+                continue;
+            } elseif ($v === null) {
+                $out .= $parts[$k + 2];
+                continue;
+            } elseif (\is_array($v)) {
+                self::expandInto(self::parse($op . $name), $variables, $out);
+                $out .= $parts[$k + 2];
+                continue;
             } else {
-                $v = $variables[$name] ?? null;
-                if ($v === null) {
-                } elseif (\is_array($v)) {
-                    self::expandInto(self::parse($op . $name), $variables, $out);
-                } else {
-                    $s = \is_string($v) ? $v : (string)$v;
-                    $r = \rawurlencode($s);
-                    $row = self::ROWS[$op];
-                    if ($r !== $s) {
-                        // As Encoder::encoded() takes it.
-                        if (\preg_match(Encoder::HIGH, $s) && !\preg_match('//u', $s)) {
-                            $r = Encoder::encodeWalk($s, $row[4]);
-                        } elseif ($row[4]) {
-                            $r = \strtr($r, Encoder::RESERVED_BACK);
-                        }
-                    }
-                    if ($row[3]) {
-                        $out .= $s === '' ? "{$row[0]}{$name}{$row[2]}" : "{$row[0]}{$name}=";
-                    } else {
-                        $out .= $row[0];
-                    }
-                    $out .= $r;
+                $s = (string)$v;
+            }
+            $r = \rawurlencode($s);
+            $row = self::ROWS[$op];
+            if ($r !== $s) {
+                // As Encoder::encoded() checks it.
+                if ((\strlen($s) > Encoder::SHORT || \preg_match(Encoder::HIGH, $s)) && !\preg_match('//u', $s)) {
+                    $r = Encoder::encodeWalk($s, $row[4]);
+                } elseif ($row[4]) {
+                    $r = \strtr($r, Encoder::RESERVED_BACK);
                 }
             }
+            if ($count === 4) {
+                // The template's one expression: the whole result at once.
+                if (!$row[3]) {
+                    return "{$out}{$row[0]}{$r}{$parts[3]}";
+                }
+                return $s === '' ? "{$out}{$row[0]}{$name}{$row[2]}{$parts[3]}" : "{$out}{$row[0]}{$name}={$r}{$parts[3]}";
+            }
+            if ($row[3]) {
+                $out .= $s === '' ? "{$row[0]}{$name}{$row[2]}" : "{$row[0]}{$name}=";
+            } else {
+                $out .= $row[0];
+            }
+            $out .= $r;
             $out .= $parts[$k + 2];
         }
         return $out;
@@ -252,9 +262,6 @@ final class Engine
      */
     public static function process(string $template, array $variables, ?array &$records, ?int &$state): string
     {
-        if ($records === null) {
-            return self::expandText($template, $variables, $state);
-        }
         $state = 0;
         $parts = \preg_split(self::PIECES, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
         $count = \count($parts);
@@ -263,11 +270,9 @@ final class Engine
         }
         $out = $parts[0];
         for ($k = 1; $k < $count; $k += 3) {
-            $body = $parts[$k] === '{' ? $parts[$k + 1] : $parts[$k] . $parts[$k + 1];
-            if ($body !== '') {
-                $records[] = self::record(self::bodyInto($body, $variables, $out, $state));
-            } else {
-                $out .= '{}';
+            $e = self::bodyInto($parts[$k] === '{' ? $parts[$k + 1] : $parts[$k] . $parts[$k + 1], $variables, $out, $state);
+            if ($e !== null && $records !== null) {
+                $records[] = self::record($e);
             }
             $out .= $parts[$k + 2];
         }
@@ -506,7 +511,7 @@ final class Engine
                             $s = \is_string($x) ? $x : (string)$x;
                             $r = \rawurlencode($s);
                             if ($r !== $s) {
-                                if (\preg_match(Encoder::HIGH, $s) && !\preg_match('//u', $s)) {
+                                if ((\strlen($s) > Encoder::SHORT || \preg_match(Encoder::HIGH, $s)) && !\preg_match('//u', $s)) {
                                     $r = Encoder::encodeWalk($s, $p[6]);
                                 } elseif ($p[6]) {
                                     $r = \strtr($r, Encoder::RESERVED_BACK);
@@ -528,8 +533,8 @@ final class Engine
                 } else {
                     $r = \rawurlencode($v);
                     if ($r !== $v) {
-                        // As Encoder::encoded() takes it.
-                        if (\preg_match(Encoder::HIGH, $v) && !\preg_match('//u', $v)) {
+                        // As Encoder::encoded() checks it.
+                        if ((\strlen($v) > Encoder::SHORT || \preg_match(Encoder::HIGH, $v)) && !\preg_match('//u', $v)) {
                             $r = Encoder::encodeWalk($v, $p[6]);
                         } elseif ($p[6]) {
                             $r = \strtr($r, Encoder::RESERVED_BACK);
