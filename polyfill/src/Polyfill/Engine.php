@@ -6,8 +6,8 @@ namespace Quorlin\Polyfill;
 
 /**
  * The template walk, the expression parser and expansion. quorlin() runs
- * process(); a Template holds a Form made by compile(). Both give the same
- * bytes, state and report.
+ * expandText() or, with a report, process(); a Template holds a Form made
+ * by compile(). All give the same bytes, state and report.
  */
 final class Engine
 {

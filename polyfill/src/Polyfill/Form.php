@@ -17,9 +17,11 @@ final class Form
     /** The well-formed expressions, as Engine::parse() gives them. */
     public array $exprs;
     /**
-     * Per well-formed expression, per variable: [name, text before the
-     * value as the first and as a later one in the expression, the same for
-     * an empty value, prefix length, allow, first, sep, expression, spec].
+     * Per well-formed expression, per variable, what expansion writes:
+     * [name, text before its value as the expression's first value and as a
+     * later one, the same for an empty value, prefix length, allow, first,
+     * sep, the expression, the variable specification, the text between the
+     * items of a list or null when a list goes the long way].
      */
     public array $plans;
     /** The report records of every parsed expression. */
