@@ -212,28 +212,29 @@ final class Engine
             $name = $parts[$k + 1];
             $v = $variables[$name] ?? null;
             $op = $parts[$k];
-            if (\is_string($v) && $op !== '{') {
-                $s = $v;
-            } elseif ($op === '{') {
-                self::bodyInto($name, $variables, $out, $state);
-                $out .= $parts[$k + 2];
-                continue;
-            } elseif ($v === null) {
-                $out .= $parts[$k + 2];
-                continue;
-            } elseif (\is_array($v)) {
-                self::expandInto(self::parse($op . $name), $variables, $out);
-                $out .= $parts[$k + 2];
-                continue;
-            } else {
-                $s = (string)$v;
+            if (!\is_string($v) || $op === '{') {
+                if ($op === '{') {
+                    self::bodyInto($name, $variables, $out, $state);
+                    $out .= $parts[$k + 2];
+                    continue;
+                }
+                if ($v === null) {
+                    $out .= $parts[$k + 2];
+                    continue;
+                }
+                if (\is_array($v)) {
+                    self::expandInto(self::parse($op . $name), $variables, $out);
+                    $out .= $parts[$k + 2];
+                    continue;
+                }
+                $v = (string)$v;
             }
-            $r = \rawurlencode($s);
+            $r = \rawurlencode($v);
             $row = self::ROWS[$op];
-            if ($r !== $s) {
+            if ($r !== $v) {
                 // As Encoder::encoded() checks it.
-                if ((\strlen($s) > Encoder::SHORT || \preg_match(Encoder::HIGH, $s)) && !\preg_match('//u', $s)) {
-                    $r = Encoder::encodeWalk($s, $row[4]);
+                if ((\strlen($v) > Encoder::SHORT || \preg_match(Encoder::HIGH, $v)) && !\preg_match('//u', $v)) {
+                    $r = Encoder::encodeWalk($v, $row[4]);
                 } elseif ($row[4]) {
                     $r = \strtr($r, Encoder::RESERVED_BACK);
                 }
@@ -243,10 +244,10 @@ final class Engine
                 if (!$row[3]) {
                     return "{$out}{$row[0]}{$r}{$parts[3]}";
                 }
-                return $s === '' ? "{$out}{$row[0]}{$name}{$row[2]}{$parts[3]}" : "{$out}{$row[0]}{$name}={$r}{$parts[3]}";
+                return $v === '' ? "{$out}{$row[0]}{$name}{$row[2]}{$parts[3]}" : "{$out}{$row[0]}{$name}={$r}{$parts[3]}";
             }
             if ($row[3]) {
-                $out .= $s === '' ? "{$row[0]}{$name}{$row[2]}" : "{$row[0]}{$name}=";
+                $out .= $v === '' ? "{$row[0]}{$name}{$row[2]}" : "{$row[0]}{$name}=";
             } else {
                 $out .= $row[0];
             }
