@@ -1,0 +1,227 @@
+<?php
+// SPDX-License-Identifier: BSD-3-Clause
+declare(strict_types=1);
+
+namespace Quorlin\Polyfill;
+
+/**
+ * Template::match(): expansion run backwards. The template's automaton
+ * finds the parse the choice rules prefer (one thread where one is enough,
+ * else the full simulation); the decoder reads the captures as values; a
+ * share the automaton cannot see is unsound rules that share out and runs
+ * again, at most 32 times. The values are then expanded once and compared
+ * with the URI, except on templates where the automaton alone is exact.
+ * Every part counts its work against one budget; when it is spent the
+ * match gives null.
+ */
+final class AutomatonMatcher
+{
+    /** Runs after the first when a share is found unsound. */
+    private const MAX_RERUNS = 32;
+
+    private Form $form;
+    private Automaton $a;
+    private OnePass $onePass;
+    /** Per variable (in template order), its name as the result's key. */
+    private array $names = [];
+    /** Where a name occurs more than once: per variable, the occurrence of
+     * its name that reads the most (no prefix, else the longest prefix, the
+     * first of equals); null when every name occurs once. */
+    private ?array $fullest = null;
+    /** Every answer the automaton gives expands back by construction. */
+    private bool $exact;
+
+    public function __construct(Form $form)
+    {
+        $this->form = $form;
+        $this->a = Automaton::of($form);
+        $this->onePass = new OnePass($this->a);
+        $best = [];
+        $specs = [];
+        $repeats = false;
+        $exact = true;
+        foreach ($form->exprs as $e) {
+            $exact = $exact && !$e[Engine::ALLOW];
+            foreach ($e[Engine::VARS] as $v) {
+                $exact = $exact && !$v[Engine::V_EXPLODE];
+                $i = \count($this->names);
+                $this->names[] = $v[Engine::V_NAME];
+                $specs[] = $v;
+                $name = $v[Engine::V_NAME];
+                if (!isset($best[$name])) {
+                    $best[$name] = $i;
+                    continue;
+                }
+                $repeats = true;
+                $bl = $specs[$best[$name]][Engine::V_LENGTH];
+                if ($bl !== 0 && ($v[Engine::V_LENGTH] === 0 || $v[Engine::V_LENGTH] > $bl)) {
+                    $best[$name] = $i;
+                }
+            }
+        }
+        if ($repeats) {
+            $this->fullest = [];
+            foreach ($this->names as $i => $name) {
+                $this->fullest[$i] = $best[$name];
+            }
+        }
+        $this->exact = $exact && !$repeats;
+    }
+
+    public function match(string $uri, bool $normalize = false): ?array
+    {
+        if ($normalize) {
+            $uri = Matcher::normalize($uri);
+        }
+        $a = $this->a;
+        $len = \strlen($uri);
+        // PHP takes at most max_input_vars request variables: no map of the
+        // result holds more entries.
+        $max = (int)\ini_get('max_input_vars');
+        $max = $max > 0 ? $max : \PHP_INT_MAX;
+        // Rule 0: the URI's first raw "#", and its first raw "?" before
+        // that. Answers where fixed text of the template (a literal, or the
+        // "#" or "?" that opens an expression) reads them come first: with
+        // both, with the "#" alone, with the "?" alone, then with neither.
+        // A half where the template has no such fixed text is not tried.
+        $hash = \strpos($uri, '#');
+        $before = $hash === false ? $len : $hash;
+        $query = \strcspn($uri, '?', 0, $before);
+        $f = $hash !== false && $a->fixedHash ? $hash : -1;
+        $q = $query < $before && $a->fixedQuery ? $query : -1;
+        $w = new Work(\count($a->exprs) + \count($a->vars) + 1, $len);
+        $w->spent += $before + 1;
+        foreach ([[$f, $q], [$f, -1], [-1, $q], [-1, -1]] as $k => [$tf, $tq]) {
+            if (($k < 2 && $f < 0) || ($k % 2 === 0 && $q < 0)) {
+                continue; // the same as a later try
+            }
+            if ($w->spent > $w->budget) {
+                break;
+            }
+            $run = $this->run($uri, $tf, $tq, $max, $w);
+            if ($run === null) {
+                continue;
+            }
+            $result = $this->answer($uri, $run[0], $run[1], $max, $w);
+            if ($result !== null) {
+                return $result;
+            }
+        }
+        return null;
+    }
+
+    /** [slots, values] of the run the choice rules prefer, or null. */
+    private function run(string $uri, int $f, int $q, int $max, Work $w): ?array
+    {
+        // A share the automaton cannot see is unsound: each one found rules
+        // that share out and runs again, while the budget lasts.
+        $limits = [];
+        for ($run = 0; $run <= self::MAX_RERUNS && $w->spent <= $w->budget; $run++) {
+            $slots = $run === 0 ? $this->onePass->run($uri, $f, $q, $w) : OnePass::AMBIGUOUS;
+            if ($slots === OnePass::NO_MATCH) {
+                return null;
+            }
+            if ($slots === OnePass::AMBIGUOUS) {
+                $slots = (new Simulation($this->a, $limits, $w))->run($uri, $f, $q);
+                if ($slots === null) {
+                    return null;
+                }
+            }
+            $limit = new Limit();
+            $values = Decoder::decode($this->a, $uri, $slots, $max, [], $w, $limit);
+            if ($values !== null) {
+                return [$slots, $values];
+            }
+            if ($limit->var < 0) {
+                return null;
+            }
+            $limits[] = $limit;
+        }
+        return null;
+    }
+
+    /**
+     * The result of a run if it expands back, else null. A repeated name
+     * takes the value of its first occurrence; failing that, of its fullest
+     * occurrence, read as a string and then, if that does not expand back,
+     * as a list or map.
+     */
+    private function answer(string $uri, array $slots, array $values, int $max, Work $w): ?array
+    {
+        for ($k = 0; $k < 3; $k++) {
+            if ($k === 1 && $this->fullest === null) {
+                break;
+            }
+            if ($k === 2) {
+                // The fullest occurrences read as strings, read again.
+                $noString = [];
+                foreach ($this->fullest as $i => $best) {
+                    if ($best !== $i && $values[$best] !== null && $values[$best][0] === Decoder::STRING) {
+                        $noString[$best] = true;
+                    }
+                }
+                if (!$noString) {
+                    break;
+                }
+                $values = Decoder::decode($this->a, $uri, $slots, $max, $noString, $w, new Limit());
+                if ($values === null) {
+                    break;
+                }
+            }
+            $result = $this->resultOf($uri, $values, $k > 0);
+            $w->spent += \strlen($uri) + \count($this->names) + 1;
+            if ($this->exact) {
+                return $result;
+            }
+            $back = Engine::expandForm($this->form, $result);
+            $w->spent += \strlen($back) + \strlen($uri) + 1;
+            if ($back === $uri) {
+                return $result;
+            }
+        }
+        return null;
+    }
+
+    /** The variables of a run: the first occurrence of each name that has a
+     * value, or with $fullest, the fullest occurrence of a repeated name
+     * when it has one. */
+    private function resultOf(string $uri, array $values, bool $fullest): array
+    {
+        $result = [];
+        foreach ($this->names as $i => $name) {
+            $source = $fullest && $values[$this->fullest[$i]] !== null ? $this->fullest[$i] : $i;
+            $value = $values[$source];
+            if ($value === null || isset($result[$name])) {
+                continue;
+            }
+            // As $variables['1'] would be: a decimal name is an integer key.
+            $result[$name] = self::valueOf($uri, $value);
+        }
+        return $result;
+    }
+
+    private static function valueOf(string $uri, array $v): string|array
+    {
+        if ($v[0] === Decoder::STRING) {
+            return \rawurldecode(\substr($uri, $v[1], $v[2] - $v[1]));
+        }
+        if ($v[0] === Decoder::LIST) {
+            $list = [];
+            foreach (\explode($v[3], \substr($uri, $v[1], $v[2] - $v[1])) as $piece) {
+                if ($v[4]) {
+                    // name=value, or the bare name of an empty value
+                    $eq = \strpos($piece, '=');
+                    $piece = $eq === false ? '' : \substr($piece, $eq + 1);
+                }
+                $list[] = \rawurldecode($piece);
+            }
+            return $list;
+        }
+        $map = [];
+        foreach ($v[1] as [$kb, $ke, $vb, $ve]) {
+            // As the caller would write it: a decimal key is an integer.
+            $map[\rawurldecode(\substr($uri, $kb, $ke - $kb))] = \rawurldecode(\substr($uri, $vb, $ve - $vb));
+        }
+        return $map;
+    }
+}

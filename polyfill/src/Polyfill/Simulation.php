@@ -1,0 +1,341 @@
+<?php
+// SPDX-License-Identifier: BSD-3-Clause
+declare(strict_types=1);
+
+namespace Quorlin\Polyfill;
+
+/**
+ * Runs the matching automaton over a URI: every live state at once, one
+ * thread per state, each thread holding its capture slots (an array, which
+ * PHP shares between threads until one of them records a position). Where
+ * two threads reach the same state the one the choice rules prefer
+ * survives, so the run takes time linear in the URI for a given template
+ * and never backtracks.
+ *
+ * Threads are kept per state and variant: a thread whose share is one that
+ * a limit names has a future of its own, so it is never merged with one
+ * whose share is not. Variant 0 is free of limits; each limited variable
+ * has one variant per interval between the bounds of its limits.
+ */
+final class Simulation
+{
+    private Automaton $a;
+    private Work $w;
+    /** @var list<Limit> */
+    private array $limits;
+    /** Variable -> true when some limit names it. */
+    private array $limited = [];
+    /** Per limited variable: the sorted bounds of its limits, its first variant. */
+    private array $cuts = [];
+    private array $firstVariant = [];
+    private int $width = 1;
+    /** The byte at the position being entered, null at the end. */
+    private ?string $next = null;
+    /** Threads of the generation being built: key -> slots. */
+    private array $threads = [];
+    private \SplMinHeap $pending;
+
+    /** @param list<Limit> $limits */
+    public function __construct(Automaton $a, array $limits, Work $w)
+    {
+        $this->a = $a;
+        $this->w = $w;
+        $this->limits = $limits;
+        $this->pending = new \SplMinHeap();
+        $width = 1;
+        foreach ($limits as $l) {
+            $this->limited[$l->var] = true;
+        }
+        foreach ($this->limited as $v => $_) {
+            $cuts = [];
+            foreach ($limits as $l) {
+                if ($l->var === $v) {
+                    $cuts[$l->low] = true;
+                    $cuts[$l->start + 1] = true;
+                }
+            }
+            \ksort($cuts);
+            $this->cuts[$v] = \array_keys($cuts);
+            $this->firstVariant[$v] = $width;
+            $width += \count($cuts) + 1;
+        }
+        $this->width = $width;
+        $w->spent += \count($a->vars) + 2 * \count($limits) ** 2 + $a->slots + 1;
+    }
+
+    /**
+     * The winning capture slots (-1 where nothing was recorded), or null.
+     * $fragment and $query are rule 0's positions (-1 for none), which only
+     * fixed text may read.
+     */
+    public function run(string $uri, int $fragment, int $query): ?array
+    {
+        $a = $this->a;
+        $w = $this->w;
+        $len = \strlen($uri);
+        $width = $this->width;
+        $this->next = $len ? $uri[0] : null;
+        $this->threads = [];
+        $this->offer(0, \array_fill(0, $a->slots, -1));
+        $this->closure(0);
+        $nodes = $a->node;
+        for ($p = 0; $p < $len && $this->threads; $p++) {
+            if ($w->spent > $w->budget) {
+                return null;
+            }
+            $threads = $this->threads;
+            if (\count($threads) === 1) {
+                // A lone thread in the raw characters of a value: run
+                // through them, then take the epsilon edges where they end.
+                $x = \array_key_first($threads);
+                $state = $width === 1 ? $x : \intdiv($x, $width);
+                $n = $nodes[$state];
+                if ($n->kind === Node::RUN && $state === $n->base + Node::READY1 && !isset($this->limited[$n->var])
+                    && isset($n->solo[$uri[$p]]) && $p !== $fragment && $p !== $query) {
+                    $stop = $len;
+                    if ($fragment > $p) {
+                        $stop = $fragment;
+                    }
+                    if ($query > $p && $query < $stop) {
+                        $stop = $query;
+                    }
+                    $q = $p + 1 + \strspn($uri, $n->soloBytes, $p + 1, $stop - $p - 1);
+                    $w->spent += $q - $p;
+                    $this->next = $q < $len ? $uri[$q] : null;
+                    if ($a->eps[$state]) {
+                        $this->threads = [];
+                        $this->pending->insert($x);
+                        $this->threads[$x] = $threads[$x];
+                        $this->closure($q);
+                    }
+                    $p = $q - 1;
+                    continue;
+                }
+            }
+            $c = $uri[$p];
+            $this->next = $p + 1 < $len ? $uri[$p + 1] : null;
+            $w->spent += 2 * \count($threads) + 1;
+            $this->threads = [];
+            $anchored = $p === $fragment || $p === $query;
+            foreach ($threads as $x => $b) {
+                $state = $width === 1 ? $x : \intdiv($x, $width);
+                $n = $nodes[$state];
+                if ($n->kind === Node::LIT) {
+                    if ($c === $n->lit[$state - $n->base]) {
+                        $this->offer($state + 1, $b);
+                    }
+                } elseif ($n->kind === Node::RUN && !$anchored) {
+                    $this->stepRun($n, $state - $n->base, $c, $b, $p);
+                }
+            }
+            $this->closure($p + 1);
+        }
+        $won = $this->threads[$a->final * $width] ?? null;
+        return $w->spent > $w->budget ? null : $won;
+    }
+
+    private function viable(int $state): bool
+    {
+        return $this->next !== null ? isset($this->a->first[$state][$this->next]) : $this->a->ends[$state];
+    }
+
+    private function variant(int $state, array $b): int
+    {
+        $var = $this->a->node[$state]->var;
+        if ($var < 0 || !isset($this->limited[$var])) {
+            return 0;
+        }
+        $start = $b[2 * \count($this->a->exprs) + $var];
+        // The interval: the number of cuts at or below the start.
+        $cuts = $this->cuts[$var];
+        $lo = 0;
+        $hi = \count($cuts);
+        while ($lo < $hi) {
+            $mid = ($lo + $hi) >> 1;
+            if ($cuts[$mid] <= $start) {
+                $lo = $mid + 1;
+            } else {
+                $hi = $mid;
+            }
+        }
+        return $this->firstVariant[$var] + $lo;
+    }
+
+    /** Offers the thread $b to $state of the generation being built. */
+    private function offer(int $state, array $b): void
+    {
+        if (!($this->next !== null ? isset($this->a->first[$state][$this->next]) : $this->a->ends[$state])) {
+            return;
+        }
+        $x = $this->width === 1 ? $state : $state * $this->width + $this->variant($state, $b);
+        $old = $this->threads[$x] ?? null;
+        if ($old === null) {
+            $this->threads[$x] = $b;
+            if ($this->a->eps[$state]) {
+                $this->pending->insert($x);
+            }
+            return;
+        }
+        if ($old !== $b) {
+            $this->w->spent += $this->a->slots + 1;
+            if (self::prefer($this->a, $b, $old) > 0) {
+                $this->threads[$x] = $b;
+            }
+        }
+    }
+
+    /**
+     * Follows the epsilon edges of every pending state, lowest first; edges
+     * only lead upwards, so each state is final when its turn comes.
+     */
+    private function closure(int $pos): void
+    {
+        $a = $this->a;
+        $w = $this->w;
+        $pending = $this->pending;
+        $width = $this->width;
+        while (!$pending->isEmpty()) {
+            $x = $pending->extract();
+            if ($w->spent > $w->budget) {
+                // The run stops before the next byte: nothing more to close.
+                $pending = $this->pending = new \SplMinHeap();
+                return;
+            }
+            $b = $this->threads[$x];
+            $state = $width === 1 ? $x : \intdiv($x, $width);
+            $n = $a->node[$state];
+            $w->spent += 1 + \count($n->edges);
+            if ($n->kind === Node::CTRL) {
+                if ($state === $a->final) {
+                    continue; // the final state keeps its thread
+                }
+                unset($this->threads[$x]);
+                foreach ($n->edges as [$t, $slot]) {
+                    if (!($this->next !== null ? isset($a->first[$t][$this->next]) : $a->ends[$t])) {
+                        continue;
+                    }
+                    if ($slot >= 0 && $b[$slot] !== $pos) {
+                        $use = $b;
+                        $use[$slot] = $pos;
+                        $w->spent += $a->slots;
+                        $this->offer($t, $use);
+                    } else {
+                        $this->offer($t, $b);
+                    }
+                }
+            } elseif (!$this->barredEnd($n, $b, $pos)) {
+                // A run at a character boundary that may end a piece: the
+                // expression may end here.
+                $this->offer($n->exit, $b);
+            }
+        }
+    }
+
+    /** Whether a limit stops the thread $b of node $n from reading on at $p
+     * (other than by leaving at a separator). */
+    private function stopped(Node $n, array $b, int $p): bool
+    {
+        if (!isset($this->limited[$n->var])) {
+            return false;
+        }
+        $start = $b[2 * \count($this->a->exprs) + $n->var];
+        $this->w->spent += \count($this->limits);
+        foreach ($this->limits as $l) {
+            if (!$l->exact && $l->var === $n->var && $l->low <= $start && $start <= $l->start && $p >= $l->limit
+                && (!$l->form || $l->form === $n->form)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** Whether a limit forbids the share of node $n's variable in $b to end at $p. */
+    private function barredEnd(Node $n, array $b, int $p): bool
+    {
+        if (!isset($this->limited[$n->var])) {
+            return false;
+        }
+        $start = $b[2 * \count($this->a->exprs) + $n->var];
+        $this->w->spent += \count($this->limits);
+        foreach ($this->limits as $l) {
+            if ($l->exact && $l->var === $n->var && $l->low <= $start && $start <= $l->start && $p === $l->limit
+                && (!$l->form || $l->form === $n->form)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private function stepRun(Node $n, int $at, string $c, array $b, int $p): void
+    {
+        if ($this->limited && $this->stopped($n, $b, $p)) {
+            if ($at <= Node::READY1 && $c === $n->sep && ($at === Node::READY0 ? $n->accept0 : $n->accept1)
+                && $n->sepNext !== Node::NONE && !$this->barredEnd($n, $b, $p)) {
+                $this->offer($n->sepNext, $b);
+            }
+            return;
+        }
+        foreach (Transitions::step($n, $at, $c) as $t) {
+            if ($t === $n->sepNext && $at <= Node::READY1 && $c === $n->sep && $this->barredEnd($n, $b, $p)) {
+                continue;
+            }
+            $this->offer($t, $b);
+        }
+    }
+
+    /**
+     * The preference between two threads at the same state and position,
+     * > 0 when $x is preferred. Both have passed the same expressions, so
+     * they differ only in positions. In order: the expressions' ends,
+     * leftmost first, later preferred (the leftmost expression takes the
+     * longest text); then, expression by expression, more variables with
+     * text, the earlier variables, and later starts of the later variables
+     * (the earlier take the most). An expression with no text holds no
+     * value, whatever path read it.
+     */
+    public static function prefer(Automaton $a, array $x, array $y): int
+    {
+        $n = \count($a->exprs);
+        for ($e = 1; $e < 2 * $n; $e += 2) {
+            $ex = $x[$e];
+            $ey = $y[$e];
+            if ($ex < 0 || $ey < 0) {
+                break;
+            }
+            if ($ex !== $ey) {
+                return $ex > $ey ? 1 : -1;
+            }
+        }
+        $v0 = 2 * $n;
+        foreach ($a->exprs as $e => $ex) {
+            $start = $x[2 * $e];
+            if ($start < 0) {
+                break;
+            }
+            $end = $x[2 * $e + 1];
+            if ($end >= 0 && $end === $start) {
+                continue;
+            }
+            $gx = $gy = 0;
+            for ($v = $v0 + $ex[5], $to = $v0 + $ex[6]; $v < $to; $v++) {
+                $gx += $x[$v] >= 0 ? 1 : 0;
+                $gy += $y[$v] >= 0 ? 1 : 0;
+            }
+            if ($gx !== $gy) {
+                return $gx > $gy ? 1 : -1;
+            }
+            for ($v = $v0 + $ex[5]; $v < $to; $v++) {
+                $dx = $x[$v] >= 0;
+                if ($dx !== ($y[$v] >= 0)) {
+                    return $dx ? 1 : -1;
+                }
+            }
+            for ($v = $v0 + $ex[5]; $v < $to; $v++) {
+                if ($x[$v] !== $y[$v]) {
+                    return $x[$v] > $y[$v] ? 1 : -1;
+                }
+            }
+        }
+        return 0;
+    }
+}
