@@ -41,6 +41,14 @@ final class Automaton
     public array $exprs = [];
     /** Per variable: [encoded name, length, explode, expression]. */
     public array $vars = [];
+    // Per state, for the one-thread run: the node's kind; the bytes a lone
+    // thread at READY1 stays on (set and string); the fixed text from the
+    // first state of a literal; the first bytes of a run's way out.
+    public array $kind = [];
+    public array $soloSet = [];
+    public array $soloBytes = [];
+    public array $litAt = [];
+    public array $exitFirst = [];
     /** Fixed text of the template holds a "#", a "?". */
     public bool $fixedHash = false;
     public bool $fixedQuery = false;
@@ -182,6 +190,24 @@ final class Automaton
             }
         }
         Lookahead::fill($a);
+        foreach ($a->nodes as $n) {
+            $size = $n->kind === Node::LIT ? \strlen($n->lit) : ($n->kind === Node::CTRL ? 1 : 0);
+            if ($n->kind === Node::RUN) {
+                $size = $n->pct ? Node::RUN_STATES : Node::READY1 + 1;
+                if ($n->solo) {
+                    $a->soloSet[$n->base + Node::READY1] = $n->solo;
+                    $a->soloBytes[$n->base + Node::READY1] = $n->soloBytes;
+                }
+                for ($i = 0; $i < $size; $i++) {
+                    $a->exitFirst[$n->base + $i] = $a->first[$n->exit];
+                }
+            } elseif ($n->kind === Node::LIT) {
+                $a->litAt[$n->base] = $n->lit;
+            }
+            for ($i = 0; $i < $size; $i++) {
+                $a->kind[$n->base + $i] = $n->kind;
+            }
+        }
         return $a;
     }
 

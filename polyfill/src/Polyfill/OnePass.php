@@ -25,8 +25,11 @@ final class OnePass
     private const MAX_DEPTH = 128;
     private const CACHE_ENTRIES = 4096;
 
-    /** (state, next byte) -> [result, state, slots to set]. */
+    /** (state, next byte) -> [state or -1 - result, slots to set]. */
     private array $cache = [];
+    /** (state, byte, next byte) -> the same, for a RUN state's step. */
+    private array $steps = [];
+    private ?array $blank = null;
     private Automaton $a;
     private ?string $next = null;
     private int $found = 0;
@@ -51,101 +54,140 @@ final class OnePass
         $a = $this->a;
         $this->w = $w;
         $w->spent += $a->slots + 1;
-        $slots = \array_fill(0, $a->slots, -1);
+        $slots = $this->blank ??= \array_fill(0, $a->slots, -1);
         $len = \strlen($uri);
-        $nodes = $a->node;
+        $kinds = $a->kind;
         $eps = $a->eps;
-        $first = $a->first;
+        $soloSet = $a->soloSet;
+        $exitFirst = $a->exitFirst;
+        $cache = $this->cache;
+        $steps = $this->steps;
         $next = $len ? $uri[0] : null;
-        $cur = $this->settleOne(0, $next, 0, $slots);
         $p = 0;
-        while ($cur >= 0 && $p < $len) {
-            $n = $nodes[$cur];
-            if ($n->kind === Node::RUN && $cur === $n->base + Node::READY1 && isset($n->solo[$uri[$p]])
-                && $p !== $fragment && $p !== $query) {
-                // Raw characters that keep the thread where it is.
-                $stop = $len;
-                if ($fragment > $p) {
-                    $stop = $fragment;
+        $t = 0;
+        $cur = 0;
+        $settle = true;
+        while (true) {
+            if ($settle) {
+                $key = $t * 257 + ($next === null ? 0 : \ord($next) + 1);
+                $hit = $cache[$key] ?? null;
+                if ($hit === null) {
+                    $hit = $this->settle($key, $t, $next);
+                    $cache = $this->cache;
                 }
-                if ($query > $p && $query < $stop) {
-                    $stop = $query;
+                $w->spent += 1 + \count($hit[1]);
+                foreach ($hit[1] as $slot) {
+                    $slots[$slot] = $p;
                 }
-                $q = $p + 1 + \strspn($uri, $n->soloBytes, $p + 1, $stop - $p - 1);
-                $w->spent += $q - $p;
-                $p = $q;
-                $to = [$cur];
-            } elseif ($n->kind === Node::LIT) {
-                // The rest of the fixed text at once: its states have no
-                // epsilon edges.
-                $at = $cur - $n->base;
-                $rest = \strlen($n->lit) - $at;
-                $w->spent += \min($rest, $len - $p) + 1;
-                $to = $rest <= $len - $p && \substr_compare($uri, $at ? \substr($n->lit, $at) : $n->lit, $p, $rest) === 0
-                    ? [$n->base + \strlen($n->lit)] : [];
-                $p += $rest;
-            } elseif ($n->kind === Node::RUN) {
-                // Where rule 0 holds, only fixed text reads.
-                $to = $p === $fragment || $p === $query ? [] : Transitions::step($n, $cur - $n->base, $uri[$p]);
-                $w->spent++;
-                $p++;
-            } else {
-                $to = []; // the final state reads nothing
+                $cur = $hit[0];
+                if ($cur < 0) {
+                    return -$cur - 1;
+                }
             }
-            if (!$to) {
-                return self::NO_MATCH;
+            if ($p >= $len) {
+                break;
             }
-            $next = $p < $len ? $uri[$p] : null;
-            if ($next !== null && !isset($to[1])) {
-                // No epsilon edges to follow: a state without them, or a
-                // character boundary whose way out (the expression's end)
-                // cannot read the next byte.
-                $t = $to[0];
-                if (!$eps[$t] || ($nodes[$t]->kind === Node::RUN && !isset($first[$nodes[$t]->exit][$next]))) {
-                    $cur = $t;
+            $kind = $kinds[$cur];
+            if ($kind === Node::RUN) {
+                $c = $uri[$p];
+                if (isset($soloSet[$cur][$c]) && $p !== $fragment && $p !== $query) {
+                    // Raw characters that keep the thread where it is.
+                    $stop = $len;
+                    if ($fragment > $p) {
+                        $stop = $fragment;
+                    }
+                    if ($query > $p && $query < $stop) {
+                        $stop = $query;
+                    }
+                    $q = $p + 1 + \strspn($uri, $a->soloBytes[$cur], $p + 1, $stop - $p - 1);
+                    $w->spent += $q - $p;
+                    $p = $q;
+                    $t = $cur;
+                } else {
+                    // Where rule 0 holds, only fixed text reads. The byte's
+                    // step and the way on from there by the next byte are
+                    // kept together, as a settle is.
+                    if ($p === $fragment || $p === $query) {
+                        return self::NO_MATCH;
+                    }
+                    $next = ++$p < $len ? $uri[$p] : null;
+                    $key = ($cur * 256 + \ord($c)) * 257 + ($next === null ? 0 : \ord($next) + 1);
+                    $hit = $steps[$key] ?? null;
+                    if ($hit === null) {
+                        $hit = $this->step($key, $cur, $c, $next);
+                        $steps = $this->steps;
+                    }
+                    $w->spent += 2 + \count($hit[1]);
+                    foreach ($hit[1] as $slot) {
+                        $slots[$slot] = $p;
+                    }
+                    $cur = $hit[0];
+                    if ($cur < 0) {
+                        return -$cur - 1;
+                    }
+                    $settle = false;
                     continue;
                 }
+            } elseif ($kind === Node::LIT) {
+                // The rest of the fixed text at once: its states have no
+                // epsilon edges.
+                $lit = $a->litAt[$cur] ?? null;
+                if ($lit === null) {
+                    $n = $a->node[$cur];
+                    $lit = \substr($n->lit, $cur - $n->base);
+                }
+                $rest = \strlen($lit);
+                $w->spent += \min($rest, $len - $p) + 1;
+                if ($rest > $len - $p || \substr_compare($uri, $lit, $p, $rest) !== 0) {
+                    return self::NO_MATCH;
+                }
+                $t = $cur + $rest;
+                $p += $rest;
+            } else {
+                return self::NO_MATCH; // the final state reads nothing
             }
-            $cur = isset($to[1]) ? $this->settle($to, $next, $p, $slots) : $this->settleOne($to[0], $next, $p, $slots);
-        }
-        if ($cur < 0) {
-            return -$cur - 1;
+            $next = $p < $len ? $uri[$p] : null;
+            // No epsilon edges to follow: a state without them, or a
+            // character boundary whose way out (the expression's end) cannot
+            // read the next byte.
+            if ($next !== null && (!$eps[$t] || ($kinds[$t] === Node::RUN && !isset($exitFirst[$t][$next])))) {
+                $cur = $t;
+                $settle = false;
+                continue;
+            }
+            $settle = true;
         }
         return $cur === $a->final ? $slots : self::NO_MATCH;
     }
 
-    /** settle() from one state, through the cache. */
-    private function settleOne(int $from, ?string $next, int $pos, array &$slots): int
+    /** The cache's entry for a lone thread entering $from, $next to come. */
+    private function settle(int $key, int $from, ?string $next): array
     {
-        $key = $from * 257 + ($next === null ? 0 : \ord($next) + 1);
-        $hit = $this->cache[$key] ?? null;
-        if ($hit !== null) {
-            $this->w->spent += 1 + \count($hit[1]);
-            foreach ($hit[1] as $slot) {
-                $slots[$slot] = $pos;
-            }
-            return $hit[0];
-        }
-        $r = $this->find([$from], $next);
         if (\count($this->cache) >= self::CACHE_ENTRIES) {
             $this->cache = [];
         }
-        $this->cache[$key] = $r;
-        foreach ($r[1] as $slot) {
-            $slots[$slot] = $pos;
-        }
-        return $r[0];
+        return $this->cache[$key] = $this->find([$from], $next);
     }
 
-    /** From the states $from entered at $pos: the one way on, applied to
-     * the slots; the state, or -1 - the result when none or several. */
-    private function settle(array $from, ?string $next, int $pos, array &$slots): int
+    /** [state or -1 - result, slots to set] after RUN node $n's state $cur
+     * reads $c, with $next to come. */
+    private function step(int $key, int $cur, string $c, ?string $next): array
     {
-        $r = $this->find($from, $next);
-        foreach ($r[1] as $slot) {
-            $slots[$slot] = $pos;
+        if (\count($this->steps) >= self::CACHE_ENTRIES) {
+            $this->steps = [];
         }
-        return $r[0];
+        $a = $this->a;
+        $n = $a->node[$cur];
+        $to = Transitions::step($n, $cur - $n->base, $c);
+        if (!$to) {
+            $r = [-1 - self::NO_MATCH, []];
+        } elseif ($next !== null && !isset($to[1])
+            && (!$a->eps[$to[0]] || ($a->kind[$to[0]] === Node::RUN && !isset($a->exitFirst[$to[0]][$next])))) {
+            $r = [$to[0], []];
+        } else {
+            $r = $this->find($to, $next);
+        }
+        return $this->steps[$key] = $r;
     }
 
     /** [state or -1 - result, slots the path sets]. */
