@@ -30,6 +30,8 @@ final class Matcher
     private ?array $fullest = null;
     /** Every answer the automaton gives expands back by construction. */
     private bool $exact;
+    /** The fast path of the templates where the automaton has one parse. */
+    private ?RoutePattern $route = null;
 
     public function __construct(Form $form)
     {
@@ -66,6 +68,9 @@ final class Matcher
             }
         }
         $this->exact = $exact && !$repeats;
+        if ($this->exact) {
+            $this->route = RoutePattern::of($form, $this->a);
+        }
     }
 
     public function match(string $uri, bool $normalize = false): ?array
@@ -75,6 +80,18 @@ final class Matcher
         }
         $a = $this->a;
         $len = \strlen($uri);
+        if ($this->route !== null) {
+            $slots = $this->route->slots($uri);
+            if ($slots === null) {
+                return null;
+            }
+            if ($slots !== false) {
+                $values = Decoder::decode($a, $uri, $slots, \PHP_INT_MAX, [], new Work(1, $len), new Limit());
+                if ($values !== null) {
+                    return $this->resultOf($uri, $values, false);
+                }
+            }
+        }
         // PHP takes at most max_input_vars request variables: no map of the
         // result holds more entries.
         $max = (int)\ini_get('max_input_vars');

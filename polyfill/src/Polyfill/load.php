@@ -26,4 +26,5 @@ require_once __DIR__ . '/Decoder.php';
 require_once __DIR__ . '/EntriesMap.php';
 require_once __DIR__ . '/DottedMap.php';
 require_once __DIR__ . '/ReservedPairs.php';
+require_once __DIR__ . '/RoutePattern.php';
 require_once __DIR__ . '/Matcher.php';

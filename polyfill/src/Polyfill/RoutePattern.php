@@ -1,0 +1,178 @@
+<?php
+// SPDX-License-Identifier: BSD-3-Clause
+declare(strict_types=1);
+
+namespace Quorlin\Polyfill;
+
+/**
+ * A fast path of the matcher: one anchored PCRE pattern that gives the
+ * automaton's capture positions, on the templates where the automaton has
+ * at most one parse of any URI up to the prefer() rules below, so any
+ * pattern of the same language finds the parse the one-thread run finds.
+ *
+ * Such a template (the typical route) has unique names, no explode
+ * modifier and no + or # operator (so its answer needs no expand-back
+ * check, and no value part can hold a raw "?" or "#": rule 0's tries all
+ * give the one answer), and after each expression only bytes that the
+ * expression cannot hold may follow (the automaton's own lookahead set of
+ * what follows, checked against every byte the expression's text can
+ * hold): so each expression's text is the longest run of its bytes, and
+ * skipping it or reading it is decided by the next byte. Within an
+ * expression: one variable; or under "/" variables taking one piece each,
+ * in order (prefer() gives the pieces to the earliest variables, as
+ * nested greedy groups do); or under ; ? & pieces that name their
+ * variable, in order, each variable at most once (conditionals put the
+ * separator before every piece but the first). Triplets are matched as
+ * the automaton reads them: upper-case hex, no unreserved character,
+ * UTF-8 lead and continuation bytes in range. Value runs are possessive.
+ */
+final class RoutePattern
+{
+    /** The most variables of one expression a pattern is made for. */
+    private const MAX_VARS = 8;
+    private const U_CLASS = 'A-Za-z0-9\-._~';
+
+    private string $pattern;
+    /** Per expression: its group; per variable: its group. */
+    private array $exprGroups = [];
+    private array $varGroups = [];
+    private int $slots;
+
+    private function __construct()
+    {
+    }
+
+    public static function of(Form $f, Automaton $a): ?self
+    {
+        $p = new self();
+        $p->slots = $a->slots;
+        $group = 0;
+        $regex = \preg_quote($f->texts[0], '/');
+        $state = 0;
+        foreach ($f->exprs as $ei => $e) {
+            $vars = $e[Engine::VARS];
+            $op = $e[Engine::OP];
+            if ($e[Engine::ALLOW] || \count($vars) > self::MAX_VARS || ($op !== '/' && !$e[Engine::NAMED] && \count($vars) > 1)) {
+                return null;
+            }
+            foreach ($vars as $v) {
+                if ($v[Engine::V_EXPLODE]) {
+                    return null;
+                }
+            }
+            // Every byte the expression's text can hold, against what may
+            // follow it.
+            $chars = UriChars::U + [',' => true, '%' => true, $e[Engine::SEP] => true];
+            if ($e[Engine::FIRST] !== '') {
+                $chars[$e[Engine::FIRST]] = true;
+            }
+            if ($e[Engine::NAMED]) {
+                $chars['='] = true;
+            }
+            $exit = null;
+            for (; $state < $a->states; $state++) {
+                $n = $a->node[$state];
+                if ($n->kind === Node::RUN) {
+                    $exit = $n->exit;
+                    break;
+                }
+            }
+            $after = $a->node[$exit]->edges[0][0];
+            if (\array_intersect_key($chars, $a->first[$after])) {
+                return null;
+            }
+            $state = $after;
+            $ch = '(?:[' . self::U_CLASS . ',]++|' . self::triplet() . ')';
+            $p->exprGroups[$ei] = ++$group;
+            if (!$e[Engine::NAMED]) {
+                $first = \preg_quote($e[Engine::FIRST], '/');
+                if ($op === '') {
+                    $p->varGroups[] = $group;
+                    $regex .= '(' . $ch . '*+)';
+                } else {
+                    // first, then one piece per variable, the earliest first
+                    $inner = '';
+                    foreach (\array_reverse($vars) as $k => $_) {
+                        $inner = $first . '(' . $ch . '*+)' . ($inner === '' ? '' : '(?:' . $inner . ')?');
+                    }
+                    $regex .= '((?:' . $inner . ')?)';
+                    foreach ($vars as $_) {
+                        $p->varGroups[] = ++$group;
+                    }
+                }
+            } else {
+                $sep = \preg_quote($e[Engine::SEP], '/');
+                $value = $e[Engine::IFEMP] === '' ? '(?:=' . $ch . '++)?' : '=' . $ch . '*+';
+                $x = '';
+                $mine = [];
+                foreach ($vars as $v) {
+                    // The separator when an earlier variable has a piece.
+                    $cond = '';
+                    foreach (\array_reverse($mine) as $g) {
+                        $cond = '(?(' . $g . ')' . $sep . ($cond === '' ? '' : '|' . $cond) . ')';
+                    }
+                    $g = $group + 1 + \count($mine);
+                    $x .= '(?:' . $cond . '(' . \preg_quote($v[Engine::V_ENCODED], '/') . ')' . $value . ')?';
+                    $mine[] = $g;
+                }
+                // At least one piece.
+                $some = '(?!)';
+                foreach (\array_reverse($mine) as $g) {
+                    $some = '(?(' . $g . ')|' . $some . ')';
+                }
+                $regex .= '((?:' . \preg_quote($e[Engine::FIRST], '/') . $x . $some . ')?)';
+                foreach ($mine as $g) {
+                    $p->varGroups[] = $g;
+                }
+                $group += \count($mine);
+            }
+            $regex .= \preg_quote($f->texts[$ei + 1], '/');
+        }
+        $p->pattern = '/^' . $regex . '$/D';
+        return $p;
+    }
+
+    /**
+     * The automaton's slots for $uri, null when it matches nothing, false
+     * when PCRE gave up (the automaton then runs).
+     */
+    public function slots(string $uri): array|false|null
+    {
+        $r = \preg_match($this->pattern, $uri, $m, \PREG_OFFSET_CAPTURE | \PREG_UNMATCHED_AS_NULL);
+        if ($r !== 1) {
+            return $r === 0 ? null : false;
+        }
+        $slots = \array_fill(0, $this->slots, -1);
+        foreach ($this->exprGroups as $ei => $g) {
+            $slots[2 * $ei] = $m[$g][1];
+            $slots[2 * $ei + 1] = $m[$g][1] + \strlen($m[$g][0]);
+        }
+        $v0 = 2 * \count($this->exprGroups);
+        foreach ($this->varGroups as $v => $g) {
+            $slots[$v0 + $v] = $m[$g][1];
+        }
+        return $slots;
+    }
+
+    /** A triplet the automaton reads under U: no unreserved character,
+     * UTF-8 sequences whole and in range. */
+    private static function triplet(): string
+    {
+        $ascii = [];
+        for ($hi = 0; $hi < 8; $hi++) {
+            $lo = '';
+            for ($d = 0; $d < 16; $d++) {
+                if (!isset(UriChars::U[\chr($hi * 16 + $d)])) {
+                    $lo .= \strtoupper(\dechex($d));
+                }
+            }
+            if ($lo !== '') {
+                $ascii[] = $hi . '[' . $lo . ']';
+            }
+        }
+        $c = '%[89AB][0-9A-F]';
+        return '%(?:' . \implode('|', $ascii) . '|(?:C[2-9A-F]|D[0-9A-F])' . $c
+            . '|E0%[AB][0-9A-F]' . $c . '|E[1-9A-F]' . $c . $c
+            . '|F0%[9AB][0-9A-F]' . $c . $c . '|F[1-7]' . $c . $c . $c . ')';
+    }
+}
