@@ -76,7 +76,7 @@ final class Simulation
         $width = $this->width;
         $this->next = $len ? $uri[0] : null;
         $this->threads = [];
-        $this->offer(0, \array_fill(0, $a->slots, -1));
+        $this->offer(0, \array_fill(0, $a->slots, -1), 0);
         $this->closure(0);
         $nodes = $a->node;
         for ($p = 0; $p < $len && $this->threads; $p++) {
@@ -122,7 +122,7 @@ final class Simulation
                 $n = $nodes[$state];
                 if ($n->kind === Node::LIT) {
                     if ($c === $n->lit[$state - $n->base]) {
-                        $this->offer($state + 1, $b);
+                        $this->offer($state + 1, $b, $p + 1);
                     }
                 } elseif ($n->kind === Node::RUN && !$anchored) {
                     $this->stepRun($n, $state - $n->base, $c, $b, $p);
@@ -161,12 +161,47 @@ final class Simulation
         return $this->firstVariant[$var] + $lo;
     }
 
-    /** Offers the thread $b to $state of the generation being built. */
-    private function offer(int $state, array $b): void
+    /**
+     * Offers the thread $b to $state of the generation being built, at
+     * position $pos. A thread offered to a node of epsilon edges only goes
+     * on at once to the states its paths lead to (Automaton::reach()), with
+     * their slots set: two threads meeting on the way would have met there
+     * too, and the same slots set in both keep prefer()'s verdict.
+     */
+    private function offer(int $state, array $b, int $pos): void
     {
-        if (!($this->next !== null ? isset($this->a->first[$state][$this->next]) : $this->a->ends[$state])) {
+        $a = $this->a;
+        $next = $this->next;
+        if (!($next !== null ? isset($a->first[$state][$next]) : $a->ends[$state])) {
             return;
         }
+        if ($a->kind[$state] === Node::CTRL && $state !== $a->final) {
+            $reach = $a->reach[$state] ??= $a->reach($state);
+            if ($reach !== false) {
+                $w = $this->w;
+                $w->spent += 1 + \count($reach);
+                foreach ($reach as [$t, $ops]) {
+                    if (!($next !== null ? isset($a->first[$t][$next]) : $a->ends[$t])) {
+                        continue;
+                    }
+                    $use = $b;
+                    foreach ($ops as $slot) {
+                        if ($use[$slot] !== $pos) {
+                            $use[$slot] = $pos;
+                        }
+                    }
+                    $w->spent += \count($ops);
+                    $this->put($t, $use);
+                }
+                return;
+            }
+        }
+        $this->put($state, $b);
+    }
+
+    /** Keeps the thread $b at $state, or the one there when preferred. */
+    private function put(int $state, array $b): void
+    {
         $x = $this->width === 1 ? $state : $state * $this->width + $this->variant($state, $b);
         $old = $this->threads[$x] ?? null;
         if ($old === null) {
@@ -218,15 +253,15 @@ final class Simulation
                         $use = $b;
                         $use[$slot] = $pos;
                         $w->spent += $a->slots;
-                        $this->offer($t, $use);
+                        $this->offer($t, $use, $pos);
                     } else {
-                        $this->offer($t, $b);
+                        $this->offer($t, $b, $pos);
                     }
                 }
             } elseif (!$this->barredEnd($n, $b, $pos)) {
                 // A run at a character boundary that may end a piece: the
                 // expression may end here.
-                $this->offer($n->exit, $b);
+                $this->offer($n->exit, $b, $pos);
             }
         }
     }
@@ -271,7 +306,7 @@ final class Simulation
         if ($this->limited && $this->stopped($n, $b, $p)) {
             if ($at <= Node::READY1 && $c === $n->sep && ($at === Node::READY0 ? $n->accept0 : $n->accept1)
                 && $n->sepNext !== Node::NONE && !$this->barredEnd($n, $b, $p)) {
-                $this->offer($n->sepNext, $b);
+                $this->offer($n->sepNext, $b, $p + 1);
             }
             return;
         }
@@ -279,7 +314,7 @@ final class Simulation
             if ($t === $n->sepNext && $at <= Node::READY1 && $c === $n->sep && $this->barredEnd($n, $b, $p)) {
                 continue;
             }
-            $this->offer($t, $b);
+            $this->offer($t, $b, $p + 1);
         }
     }
 
@@ -312,28 +347,40 @@ final class Simulation
             if ($start < 0) {
                 break;
             }
-            $end = $x[2 * $e + 1];
-            if ($end >= 0 && $end === $start) {
+            if ($start === $x[2 * $e + 1]) {
                 continue;
             }
+            // One pass for the three tests: the count of variables with
+            // text, the first that has text in one only, the first start
+            // that differs.
             $gx = $gy = 0;
+            $defined = $moved = 0;
             for ($v = $v0 + $ex[5], $to = $v0 + $ex[6]; $v < $to; $v++) {
-                $gx += $x[$v] >= 0 ? 1 : 0;
-                $gy += $y[$v] >= 0 ? 1 : 0;
+                $sx = $x[$v];
+                $sy = $y[$v];
+                if ($sx >= 0) {
+                    $gx++;
+                }
+                if ($sy >= 0) {
+                    $gy++;
+                }
+                if ($sx !== $sy) {
+                    if ($moved === 0) {
+                        $moved = $sx > $sy ? 1 : -1;
+                    }
+                    if ($defined === 0 && ($sx >= 0) !== ($sy >= 0)) {
+                        $defined = $sx >= 0 ? 1 : -1;
+                    }
+                }
             }
             if ($gx !== $gy) {
                 return $gx > $gy ? 1 : -1;
             }
-            for ($v = $v0 + $ex[5]; $v < $to; $v++) {
-                $dx = $x[$v] >= 0;
-                if ($dx !== ($y[$v] >= 0)) {
-                    return $dx ? 1 : -1;
-                }
+            if ($defined !== 0) {
+                return $defined;
             }
-            for ($v = $v0 + $ex[5]; $v < $to; $v++) {
-                if ($x[$v] !== $y[$v]) {
-                    return $x[$v] > $y[$v] ? 1 : -1;
-                }
+            if ($moved !== 0) {
+                return $moved;
             }
         }
         return 0;
