@@ -41,9 +41,10 @@ final class Automaton
     public array $exprs = [];
     /** Per variable: [encoded name, length, explode, expression]. */
     public array $vars = [];
-    // Per state, for the one-thread run: the node's kind; the bytes a lone
-    // thread at READY1 stays on (set and string); the fixed text from the
-    // first state of a literal; the first bytes of a run's way out.
+    // Per state: the node's kind; at READY1 of a run, the bytes after which
+    // a lone thread stays the only one (a set, and a string for strspn());
+    // the fixed text from the first state of a literal; the first bytes of
+    // a run's way out.
     public array $kind = [];
     public array $soloSet = [];
     public array $soloBytes = [];
@@ -74,8 +75,8 @@ final class Automaton
                 \count($a->vars), \count($a->vars) + \count($x[Engine::VARS])];
             $a->exprs[] = $e;
             $entry = $a->addNode(Node::CTRL, 1);
-            if ($e[0] !== '') {
-                $a->addLit($e[0]);
+            if ($e[self::E_FIRST] !== '') {
+                $a->addLit($e[self::E_FIRST]);
             }
             $choose = $a->addNode(Node::CTRL, 1);
             $layout = [];
@@ -88,7 +89,7 @@ final class Automaton
                 $start = $a->states;
                 $phases = [];
                 $again = [];
-                if (!$e[4] && $e[3]) {
+                if (!$e[self::E_NAMED] && $e[self::E_ALLOW]) {
                     // A piece read so far as either kind of text, as key
                     // text, as value text. Exploded, a raw "=" ends a key.
                     $any = $a->addRun($e, true, false, true, true);
@@ -103,16 +104,16 @@ final class Automaton
                     }
                     $phases = [$any, $key, $val];
                     $multi = true;
-                } elseif (!$e[4] && !$explode) {
+                } elseif (!$e[self::E_NAMED] && !$explode) {
                     // Text of a string, or a list (map) joined by ",".
                     $phases = [$a->addRun($e, true, true, true, true)];
-                    $multi = $e[1] === ',' || UriChars::passes($e[1], $e[3]);
-                } elseif (!$e[4]) {
+                    $multi = $e[self::E_SEP] === ',' || UriChars::passes($e[self::E_SEP], $e[self::E_ALLOW]);
+                } elseif (!$e[self::E_NAMED]) {
                     // key, or key=value with a value of at least one
                     // character; under "." the value may begin with the
                     // separator, so its first piece may be empty.
                     $key = $a->addRun($e, true, false, true, true);
-                    $val = $a->addRun($e, true, false, UriChars::passes($e[1], false), true);
+                    $val = $a->addRun($e, true, false, UriChars::passes($e[self::E_SEP], false), true);
                     $key->eq = $val->base;
                     $phases = [$key, $val];
                     $multi = true;
@@ -120,10 +121,10 @@ final class Automaton
                     // name, then "=" and a value ("," when a list), or ifemp
                     $name = $a->addLit($enc);
                     if ($name !== null) {
-                        $name->var = $e[5] + $vi;
+                        $name->var = $e[self::E_BEGIN] + $vi;
                     }
-                    $bare = $a->addRun($e, false, false, $e[2] === '', false);
-                    $val = $a->addRun($e, true, true, $e[2] !== '', true);
+                    $bare = $a->addRun($e, false, false, $e[self::E_IFEMP] === '', false);
+                    $val = $a->addRun($e, true, true, $e[self::E_IFEMP] !== '', true);
                     $bare->eq = $val->base;
                     $phases = [$bare, $val];
                     $multi = false;
@@ -135,14 +136,14 @@ final class Automaton
                     $listStart = $a->states;
                     $name = $a->addLit($enc);
                     if ($name !== null) {
-                        $name->var = $e[5] + $vi;
+                        $name->var = $e[self::E_BEGIN] + $vi;
                     }
-                    $bare = $a->addRun($e, false, false, $e[2] === '', false);
-                    $lval = $a->addRun($e, true, false, $e[2] !== '', true);
+                    $bare = $a->addRun($e, false, false, $e[self::E_IFEMP] === '', false);
+                    $lval = $a->addRun($e, true, false, $e[self::E_IFEMP] !== '', true);
                     $bare->eq = $lval->base;
                     $mapStart = $a->states;
-                    $key = $a->addRun($e, true, false, $e[2] === '', $e[2] === '');
-                    $mval = $a->addRun($e, true, false, $e[2] !== '', true);
+                    $key = $a->addRun($e, true, false, $e[self::E_IFEMP] === '', $e[self::E_IFEMP] === '');
+                    $mval = $a->addRun($e, true, false, $e[self::E_IFEMP] !== '', true);
                     $key->eq = $mval->base;
                     $key->form = $mval->form = Node::FORM_MAP;
                     $split->edges = [[$listStart, -1], [$mapStart, -1]];
@@ -159,7 +160,7 @@ final class Automaton
             // The variable that takes the first piece, or after a separator
             // the next one: each choice node offers one variable and passes
             // on to the choice after it.
-            $choose->edges = [[$layout[0][0], $varSlot0 + $e[5]]];
+            $choose->edges = [[$layout[0][0], $varSlot0 + $e[self::E_BEGIN]]];
             if ($nextvar[0] !== null) {
                 $choose->edges[] = [$nextvar[0]->base, -1];
             }
@@ -168,10 +169,10 @@ final class Automaton
                     $n->exit = $exit->base;
                     $n->sepSame = $multi ? ($again[$k] ?? $start) : Node::NONE;
                     $n->sepNext = $nextvar[$vi] !== null ? $nextvar[$vi]->base : Node::NONE;
-                    $n->var = $e[5] + $vi;
+                    $n->var = $e[self::E_BEGIN] + $vi;
                 }
                 if ($nextvar[$vi] !== null) {
-                    $nextvar[$vi]->edges = [[$layout[$vi + 1][0], $varSlot0 + $e[5] + $vi + 1]];
+                    $nextvar[$vi]->edges = [[$layout[$vi + 1][0], $varSlot0 + $e[self::E_BEGIN] + $vi + 1]];
                     if ($nextvar[$vi + 1] !== null) {
                         $nextvar[$vi]->edges[] = [$nextvar[$vi + 1]->base, -1];
                     }
@@ -183,32 +184,17 @@ final class Automaton
         $fin = $a->addNode(Node::CTRL, 1);
         $a->final = $fin->base;
         $a->slots = $varSlot0 + \count($a->vars);
-        foreach ($a->nodes as $n) {
-            foreach ($n->edges as $k => $edge) {
-                $n->uniform = $n->uniform && $edge[1] === $n->edges[0][1];
-            }
-            if ($n->kind === Node::LIT) {
-                $a->fixedHash = $a->fixedHash || \str_contains($n->lit, '#');
-                $a->fixedQuery = $a->fixedQuery || \str_contains($n->lit, '?');
-            }
-        }
         Lookahead::fill($a);
         foreach ($a->nodes as $n) {
-            $size = $n->kind === Node::LIT ? \strlen($n->lit) : ($n->kind === Node::CTRL ? 1 : 0);
             if ($n->kind === Node::RUN) {
                 $size = $n->pct ? Node::RUN_STATES : Node::READY1 + 1;
-                if ($n->solo) {
-                    $a->soloSet[$n->base + Node::READY1] = $n->solo;
-                    $a->soloBytes[$n->base + Node::READY1] = $n->soloBytes;
-                }
                 for ($i = 0; $i < $size; $i++) {
                     $a->exitFirst[$n->base + $i] = $a->first[$n->exit];
                 }
             } elseif ($n->kind === Node::LIT) {
                 $a->litAt[$n->base] = $n->lit;
-            }
-            for ($i = 0; $i < $size; $i++) {
-                $a->kind[$n->base + $i] = $n->kind;
+                $a->fixedHash = $a->fixedHash || \str_contains($n->lit, '#');
+                $a->fixedQuery = $a->fixedQuery || \str_contains($n->lit, '?');
             }
         }
         return $a;
@@ -249,6 +235,7 @@ final class Automaton
         $this->nodes[] = $n;
         for ($i = 0; $i < $size; $i++) {
             $this->node[] = $n;
+            $this->kind[] = $kind;
             $this->eps[] = $kind === Node::CTRL;
         }
         $this->states += $size;
@@ -271,18 +258,17 @@ final class Automaton
         // Without characters (a name's "=" or ifemp) only the two boundary
         // states are ever reached.
         $n = $this->addNode(Node::RUN, $values ? Node::RUN_STATES : Node::READY1 + 1);
-        $n->allow = $e[3];
         $n->pct = $values;
         $n->accept0 = $accept0;
         $n->accept1 = $accept1;
-        $n->sep = $e[1];
+        $n->sep = $e[self::E_SEP];
         if ($values) {
             // The value set, plus "," when `comma`, less the separator.
-            $raw = $e[3] ? UriChars::U + UriChars::R : UriChars::U;
+            $raw = $e[self::E_ALLOW] ? UriChars::U + UriChars::R : UriChars::U;
             if ($comma) {
                 $raw[','] = true;
             }
-            unset($raw[$e[1]]);
+            unset($raw[$e[self::E_SEP]]);
             $n->raw = $raw;
         }
         $n->onReservedRaw = $n->onReservedTriplet = $n->base + Node::READY1;

@@ -54,7 +54,7 @@ final class Decoder
         foreach ($a->exprs as $ei => $e) {
             $start = $slots[2 * $ei];
             $end = $slots[2 * $ei + 1];
-            for ($v = $e[5]; $v < $e[6]; $v++) {
+            for ($v = $e[Automaton::E_BEGIN]; $v < $e[Automaton::E_END]; $v++) {
                 $vs = $slots[$v0 + $v];
                 if ($start === $end || $vs < 0) {
                     $values[] = null;
@@ -63,7 +63,7 @@ final class Decoder
                 // The share ends before the separator of the next variable
                 // with text, or at the expression's end.
                 $ve = $end;
-                for ($x = $v + 1; $x < $e[6]; $x++) {
+                for ($x = $v + 1; $x < $e[Automaton::E_END]; $x++) {
                     $w->spent++;
                     if ($slots[$v0 + $x] >= 0) {
                         $ve = $slots[$v0 + $x] - 1;
@@ -222,9 +222,9 @@ final class Decoder
     private function read(array $e, array $v, int $b, int $end, bool $noString, Limit $limit): ?array
     {
         [$name, $length, $explode] = $v;
-        $allow = $e[3];
-        $sep = $e[1];
-        if (!$e[4] && !$explode) {
+        $allow = $e[Automaton::E_ALLOW];
+        $sep = $e[Automaton::E_SEP];
+        if (!$e[Automaton::E_NAMED] && !$explode) {
             if (!$noString && $this->valueOk($b, $end, $allow) && (!$length || $this->characters($b, $end) <= $length)) {
                 return [self::STRING, $b, $end];
             }
@@ -234,7 +234,7 @@ final class Decoder
             }
             return $this->allowMap($b, $end, false, $limit);
         }
-        if (!$e[4]) {
+        if (!$e[Automaton::E_NAMED]) {
             if (!$noString && $this->valueOk($b, $end, $allow)) {
                 return [self::STRING, $b, $end];
             }

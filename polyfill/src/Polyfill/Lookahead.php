@@ -80,8 +80,10 @@ final class Lookahead
                         }
                         $solo[$c] = true;
                     }
-                    $n->solo = $solo;
-                    $n->soloBytes = \implode('', \array_map('strval', \array_keys($solo)));
+                    if ($solo) {
+                        $a->soloSet[$state] = $solo;
+                        $a->soloBytes[$state] = \implode('', \array_map('strval', \array_keys($solo)));
+                    }
                 }
             }
             $first[$state] = $f;

@@ -42,7 +42,6 @@ final class Node
     /** LIT: the bytes. */
     public string $lit = '';
     // RUN.
-    public bool $allow = false;     // triplets checked against U+R instead of U
     public bool $pct = false;       // characters may be triplets
     public bool $accept0 = false;   // READY0 ends a piece
     public bool $accept1 = false;   // READY1 ends a piece
@@ -58,14 +57,9 @@ final class Node
     public int $sepNext = self::NONE; // after sep: a later variable
     public int $exit = self::NONE;
     public int $var = self::NONE;
-    /** Bytes after which a lone thread at READY1 stays the only one, as a
-     * set and as a string for strspn(). */
-    public array $solo = [];
-    public string $soloBytes = '';
     public int $form = self::FORM_ANY;
     /** CTRL: [target, slot] pairs, slot -1 for none. */
     public array $edges = [];
-    public bool $uniform = true;
 
     public function __construct(int $kind, int $base)
     {

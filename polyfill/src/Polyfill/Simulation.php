@@ -90,8 +90,8 @@ final class Simulation
                 $x = \array_key_first($threads);
                 $state = $width === 1 ? $x : \intdiv($x, $width);
                 $n = $nodes[$state];
-                if ($n->kind === Node::RUN && $state === $n->base + Node::READY1 && !isset($this->limited[$n->var])
-                    && isset($n->solo[$uri[$p]]) && $p !== $fragment && $p !== $query) {
+                if (isset($a->soloSet[$state][$uri[$p]]) && !isset($this->limited[$n->var])
+                    && $p !== $fragment && $p !== $query) {
                     $stop = $len;
                     if ($fragment > $p) {
                         $stop = $fragment;
@@ -99,7 +99,7 @@ final class Simulation
                     if ($query > $p && $query < $stop) {
                         $stop = $query;
                     }
-                    $q = $p + 1 + \strspn($uri, $n->soloBytes, $p + 1, $stop - $p - 1);
+                    $q = $p + 1 + \strspn($uri, $a->soloBytes[$state], $p + 1, $stop - $p - 1);
                     $w->spent += $q - $p;
                     $this->next = $q < $len ? $uri[$q] : null;
                     if ($a->eps[$state]) {
@@ -355,7 +355,7 @@ final class Simulation
             // that differs.
             $gx = $gy = 0;
             $defined = $moved = 0;
-            for ($v = $v0 + $ex[5], $to = $v0 + $ex[6]; $v < $to; $v++) {
+            for ($v = $v0 + $ex[Automaton::E_BEGIN], $to = $v0 + $ex[Automaton::E_END]; $v < $to; $v++) {
                 $sx = $x[$v];
                 $sy = $y[$v];
                 if ($sx >= 0) {
