@@ -30,6 +30,8 @@ final class RoutePattern
 {
     /** The most variables of one expression a pattern is made for. */
     private const MAX_VARS = 8;
+    /** Bytes of pattern, well below what PCRE compiles. */
+    private const MAX_LENGTH = 16384;
     private const U_CLASS = 'A-Za-z0-9\-._~';
 
     private string $pattern;
@@ -82,7 +84,7 @@ final class RoutePattern
                 return null;
             }
             $state = $after;
-            $ch = '(?:[' . self::U_CLASS . ',]++|' . self::triplet() . ')';
+            $ch = '(?&c)';
             $p->exprGroups[$ei] = ++$group;
             if (!$e[Engine::NAMED]) {
                 $first = \preg_quote($e[Engine::FIRST], '/');
@@ -128,8 +130,12 @@ final class RoutePattern
             }
             $regex .= \preg_quote($f->texts[$ei + 1], '/');
         }
-        $p->pattern = '/^' . $regex . '$/D';
-        return $p;
+        // A character of a value, defined once (after every capture, so
+        // that the groups keep their numbers).
+        $p->pattern = '/^' . $regex . '$(?(DEFINE)(?<c>[' . self::U_CLASS . ',]++|' . self::triplet() . '))/D';
+        // A pattern PCRE could refuse as too large is not made: the
+        // automaton runs instead.
+        return \strlen($p->pattern) <= self::MAX_LENGTH ? $p : null;
     }
 
     /**
