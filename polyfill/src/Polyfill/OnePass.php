@@ -27,8 +27,9 @@ final class OnePass
 
     /** (state, next byte) -> [state or -1 - result, slots to set]. */
     private array $cache = [];
-    /** (state, byte, next byte) -> the same, for a RUN state's step. */
+    /** State -> (byte, next byte) -> the same, for a RUN state's step. */
     private array $steps = [];
+    private int $stepCount = 0;
     private ?array $blank = null;
     private Automaton $a;
     private ?string $next = null;
@@ -111,8 +112,8 @@ final class OnePass
                         return self::NO_MATCH;
                     }
                     $next = ++$p < $len ? $uri[$p] : null;
-                    $key = ($cur * 256 + \ord($c)) * 257 + ($next === null ? 0 : \ord($next) + 1);
-                    $hit = $steps[$key] ?? null;
+                    $key = \ord($c) * 257 + ($next === null ? 0 : \ord($next) + 1);
+                    $hit = $steps[$cur][$key] ?? null;
                     if ($hit === null) {
                         $hit = $this->step($key, $cur, $c, $next);
                         $steps = $this->steps;
@@ -173,8 +174,9 @@ final class OnePass
      * reads $c, with $next to come. */
     private function step(int $key, int $cur, string $c, ?string $next): array
     {
-        if (\count($this->steps) >= self::CACHE_ENTRIES) {
+        if (++$this->stepCount > self::CACHE_ENTRIES) {
             $this->steps = [];
+            $this->stepCount = 1;
         }
         $a = $this->a;
         $n = $a->node[$cur];
@@ -187,7 +189,7 @@ final class OnePass
         } else {
             $r = $this->find($to, $next);
         }
-        return $this->steps[$key] = $r;
+        return $this->steps[$cur][$key] = $r;
     }
 
     /** [state or -1 - result, slots the path sets]. */

@@ -20,7 +20,9 @@ final class Work
 
     public function __construct(int $scale, int $length)
     {
-        $this->budget = self::PER_BYTE * $scale * ($length + 1);
+        // Past PHP_INT_MAX (on 32-bit builds) the product is a float.
+        $budget = self::PER_BYTE * $scale * ($length + 1);
+        $this->budget = \is_int($budget) ? $budget : \PHP_INT_MAX;
     }
 
     public function out(): bool
