@@ -5,14 +5,16 @@ declare(strict_types=1);
 namespace Quorlin\Polyfill;
 
 /**
- * Template::match(): expansion run backwards. The template's automaton
- * finds the parse the choice rules prefer (one thread where one is enough,
- * else the full simulation); the decoder reads the captures as values; a
- * share the automaton cannot see is unsound rules that share out and runs
- * again, at most 32 times. The values are then expanded once and compared
- * with the URI, except on templates where the automaton alone is exact.
- * Every part counts its work against one budget; when it is spent the
- * match gives null.
+ * Template::match(): expansion run backwards, as the extension's matcher
+ * does it. The template's automaton finds the parse the choice rules
+ * prefer (one thread where one is enough, else the full simulation) and
+ * the decoder reads its captures as values. Where the decoder finds a
+ * share unsound that the automaton cannot see, that share is ruled out and
+ * the automaton runs again, at most 32 times. The values are then expanded
+ * once and compared with the URI, except on templates where the automaton
+ * alone is exact; of those, the ones with one parse per URI read the
+ * captures from one PCRE pattern (RoutePattern). Every part counts its
+ * work against one budget; when it is spent the match gives null.
  */
 final class Matcher
 {
