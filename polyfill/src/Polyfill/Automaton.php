@@ -53,6 +53,10 @@ final class Automaton
     /** Per node of epsilon edges only, the states its paths reach (see
      * reach()), filled as runs need them. */
     public array $reach = [];
+    /** State -> byte -> the states a run's state reaches by it
+     * (Transitions::step()), kept as runs meet them, and their number. */
+    public array $moves = [];
+    public int $moveCount = 0;
     /** Fixed text of the template holds a "#", a "?". */
     public bool $fixedHash = false;
     public bool $fixedQuery = false;

@@ -123,10 +123,12 @@ final class Decoder
     public function reservedTriplet(int $b, int $e): int
     {
         $this->touch($b, $e);
-        if ($b >= $e || !\preg_match(self::RESERVED_TRIPLET, \substr($this->u, $b, $e - $b), $m, \PREG_OFFSET_CAPTURE)) {
+        // From the first triplet on, if there is one.
+        $i = $b >= $e ? $e : $b + \strcspn($this->u, '%', $b, $e - $b);
+        if ($i >= $e || !\preg_match(self::RESERVED_TRIPLET, \substr($this->u, $i, $e - $i), $m, \PREG_OFFSET_CAPTURE)) {
             return $e;
         }
-        return $b + $m[0][1];
+        return $i + $m[0][1];
     }
 
     /** First raw reserved character in the span, or $e. */

@@ -19,6 +19,9 @@ namespace Quorlin\Polyfill;
  */
 final class Simulation
 {
+    /** Byte transitions kept in the automaton, at most this many. */
+    private const MOVES = 65536;
+
     private Automaton $a;
     private Work $w;
     /** @var list<Limit> */
@@ -310,7 +313,16 @@ final class Simulation
             }
             return;
         }
-        foreach (Transitions::step($n, $at, $c) as $t) {
+        $a = $this->a;
+        $to = $a->moves[$n->base + $at][$c] ?? null;
+        if ($to === null) {
+            if (++$a->moveCount > self::MOVES) {
+                $a->moves = [];
+                $a->moveCount = 1;
+            }
+            $to = $a->moves[$n->base + $at][$c] = Transitions::step($n, $at, $c);
+        }
+        foreach ($to as $t) {
             if ($t === $n->sepNext && $at <= Node::READY1 && $c === $n->sep && $this->barredEnd($n, $b, $p)) {
                 continue;
             }
