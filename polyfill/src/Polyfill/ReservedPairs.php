@@ -25,13 +25,21 @@ final class ReservedPairs
     private const AS_KEY = 0;
     private const AS_VALUE = 1;
 
-    private array $keyish = [];
-    private array $valueish = [];
-    private array $filled = [];
-    private array $asKeyTo = [];
-    /** Per piece: the bitmask of states from which pieces k.. can be read. */
-    private array $alive = [];
+    // Per piece, one byte each: these bits, and the states from which the
+    // pieces from there on can be read (alive); per piece its start, its
+    // first raw "=" when exploded (else its end), and the first piece whose
+    // key is the same text.
+    private const KEYISH = 1;
+    private const VALUEISH = 2;
+    private const FILLED = 4;
+    private const AS_KEY_TO = 8; // 2 bits
+
+    private string $info = '';
+    private string $alive = '';
+    private array $begin = [];
+    private ?array $eqs = null;
     private int $n = 0;
+    private int $te = 0;
     private bool $explode = false;
 
     public function __construct(private Decoder $d)
@@ -46,22 +54,27 @@ final class ReservedPairs
         $u = $d->u;
         $w = $d->w;
         $this->explode = $explode;
+        $this->te = $te;
         $d->touch($tb, $te);
         $begin = [];
-        $end = [];
-        $eqs = [];
+        $eqs = $explode ? [] : null;
+        $info = '';
         for ($b = $tb; $b <= $te; $b = $e + 1) {
             $e = $b + \strcspn($u, ',', $b, $te - $b);
             $eq = $explode ? $d->find($b, $e, '=') : $e;
-            $k = \count($begin);
             $begin[] = $b;
-            $end[] = $e;
-            $eqs[] = $eq;
-            $this->keyish[$k] = $d->reservedRaw($b, $eq) === $eq && $d->reservedTriplet($eq, $e) === $e;
-            $this->valueish[$k] = $d->reservedTriplet($b, $e) === $e;
-            $this->asKeyTo[$k] = !$explode || $eq === $e ? self::KEYED : ($eq + 1 < $e ? self::OPEN : self::EMPTY);
-            $this->filled[$k] = $b < $e;
+            if ($explode) {
+                $eqs[] = $eq;
+            }
+            $bits = ($d->reservedRaw($b, $eq) === $eq && $d->reservedTriplet($eq, $e) === $e ? self::KEYISH : 0)
+                | ($d->reservedTriplet($b, $e) === $e ? self::VALUEISH : 0)
+                | ($b < $e ? self::FILLED : 0)
+                | self::AS_KEY_TO * (!$explode || $eq === $e ? self::KEYED : ($eq + 1 < $e ? self::OPEN : self::EMPTY));
+            $info .= \chr($bits);
         }
+        $this->begin = $begin;
+        $this->eqs = $eqs;
+        $this->info = $info;
         $n = $this->n = \count($begin);
         // Each key hashed once: the search then tells keys apart by the piece
         // that holds each first.
@@ -69,21 +82,21 @@ final class ReservedPairs
         $firstOf = [];
         $key = [];
         for ($k = 0; $k < $n; $k++) {
-            $id = $keys->id(\substr($u, $begin[$k], $eqs[$k] - $begin[$k]));
-            $key[$k] = $firstOf[$id] ??= $k;
+            $key[$k] = $firstOf[$keys->id(\substr($u, $begin[$k], $this->eq($k) - $begin[$k]))] ??= $k;
         }
+        unset($firstOf);
         // A key held twice by pieces that can only be keys rules out every
         // reading; held once, no other piece may take it. taken: 1 in the
         // reading so far, 2 held by a piece that can only be a key.
         $taken = [];
         $forcedTwice = false;
         for ($k = 0; $k < $n; $k++) {
-            if (!$this->valueish[$k]) {
+            if (!(\ord($info[$k]) & self::VALUEISH)) {
                 $forcedTwice = $forcedTwice || isset($taken[$key[$k]]);
                 $taken[$key[$k]] = 2;
             }
         }
-        $alive = &$this->alive;
+        $this->alive = \str_repeat("\0", $n);
         for ($k = $n - 1; $k >= 0; $k--) {
             $mask = 0;
             for ($st = 0; $st < self::STATES; $st++) {
@@ -94,40 +107,40 @@ final class ReservedPairs
                     }
                 }
             }
-            $alive[$k] = $mask;
+            $this->alive[$k] = \chr($mask);
         }
-        unset($alive);
         $ok = $n && $this->alive(0, self::START) && !$forcedTwice;
-        $before = [self::START];
-        $choice = [0];
+        // Per piece: the state before it and the option taken.
+        $before = \str_repeat(\chr(self::START), $n + 1);
+        $choice = \str_repeat("\0", $n + 1);
         $k = 0;
         while ($ok && $k < $n) {
             if (++$w->spent > $w->budget) {
                 $ok = false;
                 break;
             }
-            $st = $before[$k];
+            $st = \ord($before[$k]);
             $moved = false;
             $kk = $key[$k];
-            for ($o = $choice[$k]; $o < 2 && !$moved; $o++) {
+            for ($o = \ord($choice[$k]); $o < 2 && !$moved; $o++) {
                 $to = $this->step($k, $st, $o);
                 if ($to === self::STATES || !$this->alive($k + 1, $to)) {
                     continue;
                 }
                 if ($o === self::AS_KEY) {
                     $t = $taken[$kk] ?? 0;
-                    if ($t === 1 || ($t === 2 && $this->valueish[$k])) {
+                    if ($t === 1 || ($t === 2 && (\ord($info[$k]) & self::VALUEISH))) {
                         continue;
                     }
                     $taken[$kk] = 1;
                 }
-                $choice[$k] = $o;
-                $before[$k + 1] = $to;
+                $choice[$k] = \chr($o);
+                $before[$k + 1] = \chr($to);
                 $moved = true;
             }
             if ($moved) {
                 if (++$k < $n) {
-                    $choice[$k] = 0;
+                    $choice[$k] = "\0";
                 }
                 continue;
             }
@@ -137,23 +150,19 @@ final class ReservedPairs
                 break;
             }
             $k--;
-            if ($choice[$k] === self::AS_KEY) {
-                if ($this->valueish[$k]) {
+            if (\ord($choice[$k]) === self::AS_KEY) {
+                if (\ord($info[$k]) & self::VALUEISH) {
                     unset($taken[$key[$k]]);
                 } else {
                     $taken[$key[$k]] = 2;
                 }
             }
-            $choice[$k]++;
+            $choice[$k] = \chr(\ord($choice[$k]) + 1);
         }
         if (!$ok) {
             return null;
         }
-        $entries = 0;
-        foreach ($choice as $o) {
-            $entries += $o === self::AS_KEY ? 1 : 0;
-        }
-        if ($entries > $d->maxEntries) {
+        if (\substr_count($choice, "\0", 0, $n) > $d->maxEntries) {
             $d->refused = true;
             return null;
         }
@@ -162,13 +171,13 @@ final class ReservedPairs
         $allInteger = true;
         for ($j = 0; $j < $n; $j++) {
             $pb = $begin[$j];
-            $pe = $end[$j];
-            $eq = $eqs[$j];
-            if ($choice[$j] === self::AS_KEY) {
+            $pe = $this->end($j);
+            if ($choice[$j] === "\0") {
+                $eq = $this->eq($j);
                 $allInteger = $allInteger && Decoder::integerKey(\substr($u, $pb, $eq - $pb));
                 $items[++$last] = $eq < $pe ? [$pb, $eq, $eq + 1, $pe] : [$pb, $eq, $pe, $pe];
                 $w->spent++;
-            } elseif ($before[$j] === self::KEYED) {
+            } elseif (\ord($before[$j]) === self::KEYED) {
                 $items[$last][2] = $pb; // the value after its key
                 $items[$last][3] = $pe;
             } else {
@@ -178,22 +187,34 @@ final class ReservedPairs
         return $allInteger ? null : $items;
     }
 
+    private function end(int $k): int
+    {
+        return $k + 1 < $this->n ? $this->begin[$k + 1] - 1 : $this->te;
+    }
+
+    /** The first raw "=" of piece $k when exploded, else its end. */
+    private function eq(int $k): int
+    {
+        return $this->eqs !== null ? $this->eqs[$k] : $this->end($k);
+    }
+
     /** The state after piece $k read as $option from state $st, or STATES. */
     private function step(int $k, int $st, int $option): int
     {
+        $x = \ord($this->info[$k]);
         if ($option === self::AS_KEY) {
-            $to = $this->asKeyTo[$k];
-            $ok = $this->keyish[$k] && $st !== self::EMPTY && ($to !== self::EMPTY || $k + 1 < $this->n);
+            $to = ($x >> 3) & 3;
+            $ok = ($x & self::KEYISH) && $st !== self::EMPTY && ($to !== self::EMPTY || $k + 1 < $this->n);
             return $ok ? $to : self::STATES;
         }
-        if (!$this->valueish[$k]) {
+        if (!($x & self::VALUEISH)) {
             return self::STATES;
         }
         if ($st === self::EMPTY || $st === self::OPEN) {
             return self::OPEN;
         }
-        if (!$this->explode && $st === self::KEYED && ($this->filled[$k] || $k + 1 < $this->n)) {
-            return $this->filled[$k] ? self::OPEN : self::EMPTY;
+        if (!$this->explode && $st === self::KEYED && (($x & self::FILLED) || $k + 1 < $this->n)) {
+            return ($x & self::FILLED) ? self::OPEN : self::EMPTY;
         }
         return self::STATES;
     }
@@ -202,6 +223,6 @@ final class ReservedPairs
      * or an open value). */
     private function alive(int $k, int $st): bool
     {
-        return $k === $this->n ? $st === self::KEYED || $st === self::OPEN : (bool)(($this->alive[$k] >> $st) & 1);
+        return $k === $this->n ? $st === self::KEYED || $st === self::OPEN : (bool)((\ord($this->alive[$k]) >> $st) & 1);
     }
 }
