@@ -26,9 +26,10 @@ final class ReservedPairs
     private const AS_VALUE = 1;
 
     // Per piece, one byte each: these bits, and the states from which the
-    // pieces from there on can be read (alive); per piece its start, its
-    // first raw "=" when exploded (else its end), and the first piece whose
-    // key is the same text.
+    // pieces from there on can be read (alive); four bytes each: its start,
+    // its first raw "=" when exploded (else its end is used) and the first
+    // piece whose key is the same text (strings, so that a share of empty
+    // pieces costs a few bytes a byte).
     private const KEYISH = 1;
     private const VALUEISH = 2;
     private const FILLED = 4;
@@ -36,8 +37,8 @@ final class ReservedPairs
 
     private string $info = '';
     private string $alive = '';
-    private array $begin = [];
-    private ?array $eqs = null;
+    private string $begin = '';
+    private ?string $eqs = null;
     private int $n = 0;
     private int $te = 0;
     private bool $explode = false;
@@ -56,15 +57,18 @@ final class ReservedPairs
         $this->explode = $explode;
         $this->te = $te;
         $d->touch($tb, $te);
-        $begin = [];
-        $eqs = $explode ? [] : null;
+        if ($te - $tb >= 0xFFFFFFFF) {
+            return null;
+        }
+        $begin = '';
+        $eqs = $explode ? '' : null;
         $info = '';
         for ($b = $tb; $b <= $te; $b = $e + 1) {
             $e = $b + \strcspn($u, ',', $b, $te - $b);
             $eq = $explode ? $d->find($b, $e, '=') : $e;
-            $begin[] = $b;
+            $begin .= \pack('V', $b);
             if ($explode) {
-                $eqs[] = $eq;
+                $eqs .= \pack('V', $eq);
             }
             $bits = ($d->reservedRaw($b, $eq) === $eq && $d->reservedTriplet($eq, $e) === $e ? self::KEYISH : 0)
                 | ($d->reservedTriplet($b, $e) === $e ? self::VALUEISH : 0)
@@ -75,16 +79,18 @@ final class ReservedPairs
         $this->begin = $begin;
         $this->eqs = $eqs;
         $this->info = $info;
-        $n = $this->n = \count($begin);
+        $n = $this->n = \strlen($info);
         // Each key hashed once: the search then tells keys apart by the piece
         // that holds each first.
         $keys = new KeySet($w);
         $firstOf = [];
-        $key = [];
+        $keyOf = '';
         for ($k = 0; $k < $n; $k++) {
-            $key[$k] = $firstOf[$keys->id(\substr($u, $begin[$k], $this->eq($k) - $begin[$k]))] ??= $k;
+            $b = $this->begin($k);
+            $keyOf .= \pack('V', $firstOf[$keys->id(\substr($u, $b, $this->eq($k) - $b))] ??= $k);
         }
         unset($firstOf);
+        $key = static fn (int $k): int => \unpack('V', $keyOf, 4 * $k)[1];
         // A key held twice by pieces that can only be keys rules out every
         // reading; held once, no other piece may take it. taken: 1 in the
         // reading so far, 2 held by a piece that can only be a key.
@@ -92,8 +98,8 @@ final class ReservedPairs
         $forcedTwice = false;
         for ($k = 0; $k < $n; $k++) {
             if (!(\ord($info[$k]) & self::VALUEISH)) {
-                $forcedTwice = $forcedTwice || isset($taken[$key[$k]]);
-                $taken[$key[$k]] = 2;
+                $forcedTwice = $forcedTwice || isset($taken[$key($k)]);
+                $taken[$key($k)] = 2;
             }
         }
         $this->alive = \str_repeat("\0", $n);
@@ -121,7 +127,7 @@ final class ReservedPairs
             }
             $st = \ord($before[$k]);
             $moved = false;
-            $kk = $key[$k];
+            $kk = $key($k);
             for ($o = \ord($choice[$k]); $o < 2 && !$moved; $o++) {
                 $to = $this->step($k, $st, $o);
                 if ($to === self::STATES || !$this->alive($k + 1, $to)) {
@@ -152,9 +158,9 @@ final class ReservedPairs
             $k--;
             if (\ord($choice[$k]) === self::AS_KEY) {
                 if (\ord($info[$k]) & self::VALUEISH) {
-                    unset($taken[$key[$k]]);
+                    unset($taken[$key($k)]);
                 } else {
-                    $taken[$key[$k]] = 2;
+                    $taken[$key($k)] = 2;
                 }
             }
             $choice[$k] = \chr(\ord($choice[$k]) + 1);
@@ -170,7 +176,7 @@ final class ReservedPairs
         $last = -1;
         $allInteger = true;
         for ($j = 0; $j < $n; $j++) {
-            $pb = $begin[$j];
+            $pb = $this->begin($j);
             $pe = $this->end($j);
             if ($choice[$j] === "\0") {
                 $eq = $this->eq($j);
@@ -187,15 +193,20 @@ final class ReservedPairs
         return $allInteger ? null : $items;
     }
 
+    private function begin(int $k): int
+    {
+        return \unpack('V', $this->begin, 4 * $k)[1];
+    }
+
     private function end(int $k): int
     {
-        return $k + 1 < $this->n ? $this->begin[$k + 1] - 1 : $this->te;
+        return $k + 1 < $this->n ? $this->begin($k + 1) - 1 : $this->te;
     }
 
     /** The first raw "=" of piece $k when exploded, else its end. */
     private function eq(int $k): int
     {
-        return $this->eqs !== null ? $this->eqs[$k] : $this->end($k);
+        return $this->eqs !== null ? \unpack('V', $this->eqs, 4 * $k)[1] : $this->end($k);
     }
 
     /** The state after piece $k read as $option from state $st, or STATES. */
