@@ -13,8 +13,9 @@ namespace Quorlin\Polyfill;
  */
 final class DottedMap
 {
-    /** Positions of the raw "." of the share, ascending. */
-    private array $dots = [];
+    /** Positions of the raw "." of the share, ascending, four bytes each. */
+    private string $dots = '';
+    private int $dotCount = 0;
 
     public function __construct(private Decoder $d)
     {
@@ -32,8 +33,10 @@ final class DottedMap
             $eqs[] = $tb + $i;
         }
         for ($i = \strpos($text, '.'); $i !== false; $i = \strpos($text, '.', $i + 1)) {
-            $this->dots[] = $tb + $i;
+            $this->dots .= \pack('V', $tb + $i);
+            $this->dotCount++;
         }
+        unset($text);
         $r = \count($eqs);
         if ($r > $d->maxEntries) {
             $d->refused = true;
@@ -106,17 +109,17 @@ final class DottedMap
     /** The last "." before $at, or $low - 1 when none is at $low or later. */
     private function dotBefore(int $at, int $low): int
     {
-        $dots = $this->dots;
         $lo = 0;
-        $hi = \count($dots);
+        $hi = $this->dotCount;
         while ($lo < $hi) {
             $mid = ($lo + $hi) >> 1;
-            if ($dots[$mid] < $at) {
+            if (\unpack('V', $this->dots, 4 * $mid)[1] < $at) {
                 $lo = $mid + 1;
             } else {
                 $hi = $mid;
             }
         }
-        return $lo > 0 && $dots[$lo - 1] >= $low ? $dots[$lo - 1] : $low - 1;
+        $dot = $lo > 0 ? \unpack('V', $this->dots, 4 * ($lo - 1))[1] : -1;
+        return $dot >= $low ? $dot : $low - 1;
     }
 }

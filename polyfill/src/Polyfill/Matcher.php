@@ -237,14 +237,21 @@ final class Matcher
             return \rawurldecode(\substr($uri, $v[1], $v[2] - $v[1]));
         }
         if ($v[0] === Decoder::LIST) {
-            $list = [];
-            foreach (\explode($v[3], \substr($uri, $v[1], $v[2] - $v[1])) as $piece) {
+            // The pieces changed in place: one array, however many pieces.
+            $list = \explode($v[3], \substr($uri, $v[1], $v[2] - $v[1]));
+            for ($i = 0, $n = \count($list); $i < $n; $i++) {
+                $piece = $list[$i];
                 if ($v[4]) {
                     // name=value, or the bare name of an empty value
                     $eq = \strpos($piece, '=');
                     $piece = $eq === false ? '' : \substr($piece, $eq + 1);
                 }
-                $list[] = \rawurldecode($piece);
+                if (\str_contains($piece, '%')) {
+                    $piece = \rawurldecode($piece);
+                }
+                if ($piece !== $list[$i]) {
+                    $list[$i] = $piece;
+                }
             }
             return $list;
         }
