@@ -12,8 +12,8 @@ namespace Quorlin\Polyfill;
  * share unsound that the automaton cannot see, that share is ruled out and
  * the automaton runs again, at most 32 times. The values are then expanded
  * once and compared with the URI, except on templates where the automaton
- * alone is exact; of those, the ones with one parse per URI read the
- * captures from one PCRE pattern (RoutePattern). Every part counts its
+ * alone is exact; of those, the ones whose parse PCRE finds as prefer()
+ * does read the captures from one pattern (RoutePattern). Every part counts its
  * work against one budget; when it is spent the match gives null.
  */
 final class Matcher
@@ -32,7 +32,7 @@ final class Matcher
     private ?array $fullest = null;
     /** Every answer the automaton gives expands back by construction. */
     private bool $exact;
-    /** The fast path of the templates where the automaton has one parse. */
+    /** The fast path of the templates where a PCRE pattern finds the parse. */
     private ?RoutePattern $route = null;
 
     public function __construct(Form $form)

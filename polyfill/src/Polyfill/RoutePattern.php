@@ -5,34 +5,39 @@ declare(strict_types=1);
 namespace Quorlin\Polyfill;
 
 /**
- * A fast path of the matcher: one anchored PCRE pattern that gives the
- * automaton's capture positions, on the templates where the automaton has
- * at most one parse of any URI up to the prefer() rules below, so any
- * pattern of the same language finds the parse the one-thread run finds.
+ * A fast path of the matcher: one anchored PCRE pattern of the automaton's
+ * language that gives the automaton's capture positions, on the templates
+ * where PCRE's first match is provably the parse prefer() picks.
  *
- * Such a template (the typical route) has unique names, no explode
- * modifier and no + or # operator (so its answer needs no expand-back
- * check, and no value part can hold a raw "?" or "#": rule 0's tries all
- * give the one answer), and after each expression only bytes that the
- * expression cannot hold may follow (the automaton's own lookahead set of
- * what follows, checked against every byte the expression's text can
- * hold): so each expression's text is the longest run of its bytes, and
- * skipping it or reading it is decided by the next byte. Within an
- * expression: one variable; or under "/" variables taking one piece each,
- * in order (prefer() gives the pieces to the earliest variables, as
- * nested greedy groups do); or under ; ? & pieces that name their
- * variable, in order, each variable at most once (conditionals put the
- * separator before every piece but the first). Triplets are matched as
- * the automaton reads them: upper-case hex, no unreserved character,
- * UTF-8 lead and continuation bytes in range. Value runs are possessive.
+ * Such a template has unique names, no explode modifier and no + or #
+ * operator: its answer needs no expand-back check, and no value can hold a
+ * raw "?" or "#", so rule 0's tries all give the one answer. Each of its
+ * expressions is one variable; or variables under "/", one piece each, in
+ * order (prefer() gives the pieces to the earliest variables, as nested
+ * greedy groups do); or pieces under ; ? & that name their variable, in
+ * order, each at most once (conditionals put the separator before every
+ * piece but the first). Given where an expression ends, its parse is then
+ * one; and PCRE tries the ends of each expression longest first, the
+ * leftmost expression first, which is rule 1. Where no byte an expression
+ * can hold may follow it (the automaton's own lookahead set of what
+ * follows), its text is the longest run of its bytes and the pattern never
+ * backtracks (the typical route); elsewhere it backtracks, within a bound,
+ * past which the automaton runs. Triplets are matched as the automaton
+ * reads them: upper-case hex, no unreserved character, UTF-8 lead and
+ * continuation bytes in range.
  */
 final class RoutePattern
 {
     /** The most variables of one expression a pattern is made for. */
     private const MAX_VARS = 8;
+    /** Backtracking steps PCRE may take before the automaton runs instead. */
+    private const LIMIT_MATCH = 1000000;
     /** Bytes of pattern, well below what PCRE compiles. */
     private const MAX_LENGTH = 16384;
     private const U_CLASS = 'A-Za-z0-9\-._~';
+    /** Stand-ins for value text, any and non-empty, in the pattern being made. */
+    private const VALUE = "\0v";
+    private const FILLED = "\0f";
 
     private string $pattern;
     /** Per expression: its group; per variable: its group. */
@@ -51,6 +56,7 @@ final class RoutePattern
         $group = 0;
         $regex = \preg_quote($f->texts[0], '/');
         $state = 0;
+        $oneParse = true;
         foreach ($f->exprs as $ei => $e) {
             $vars = $e[Engine::VARS];
             $op = $e[Engine::OP];
@@ -80,22 +86,19 @@ final class RoutePattern
                 }
             }
             $after = $a->node[$exit]->edges[0][0];
-            if (\array_intersect_key($chars, $a->first[$after])) {
-                return null;
-            }
+            $oneParse = $oneParse && !\array_intersect_key($chars, $a->first[$after]);
             $state = $after;
-            $ch = '(?&c)';
             $p->exprGroups[$ei] = ++$group;
             if (!$e[Engine::NAMED]) {
                 $first = \preg_quote($e[Engine::FIRST], '/');
                 if ($op === '') {
                     $p->varGroups[] = $group;
-                    $regex .= '(' . $ch . '*+)';
+                    $regex .= '(' . self::VALUE . ')';
                 } else {
                     // first, then one piece per variable, the earliest first
                     $inner = '';
                     foreach (\array_reverse($vars) as $k => $_) {
-                        $inner = $first . '(' . $ch . '*+)' . ($inner === '' ? '' : '(?:' . $inner . ')?');
+                        $inner = $first . '(' . self::VALUE . ')' . ($inner === '' ? '' : '(?:' . $inner . ')?');
                     }
                     $regex .= '((?:' . $inner . ')?)';
                     foreach ($vars as $_) {
@@ -104,7 +107,7 @@ final class RoutePattern
                 }
             } else {
                 $sep = \preg_quote($e[Engine::SEP], '/');
-                $value = $e[Engine::IFEMP] === '' ? '(?:=' . $ch . '++)?' : '=' . $ch . '*+';
+                $value = $e[Engine::IFEMP] === '' ? '(?:=' . self::FILLED . ')?' : '=' . self::VALUE;
                 $x = '';
                 $mine = [];
                 foreach ($vars as $v) {
@@ -130,9 +133,19 @@ final class RoutePattern
             }
             $regex .= \preg_quote($f->texts[$ei + 1], '/');
         }
-        // A character of a value, defined once (after every capture, so
-        // that the groups keep their numbers).
-        $p->pattern = '/^' . $regex . '$(?(DEFINE)(?<c>[' . self::U_CLASS . ',]++|' . self::triplet() . '))/D';
+        // Value text: possessive where the parse is one, else greedy runs
+        // that give back a character at a time, so that the first match is
+        // the longest text of the leftmost expression. A run of raw
+        // characters and the triplets between them parse one way only, so
+        // backtracking tries each end once. The triplet is defined once,
+        // after every capture, so that the groups keep their numbers.
+        $u = '[' . self::U_CLASS . ',]';
+        $regex = \strtr($regex, $oneParse
+            ? [self::VALUE => '(?:' . $u . '++|(?&t))*+', self::FILLED => '(?:' . $u . '++|(?&t))++']
+            : [self::VALUE => $u . '*(?:(?&t)' . $u . '*)*', self::FILLED => '(?:' . $u . '|(?&t))' . $u . '*(?:(?&t)' . $u . '*)*']);
+        // PCRE's own bound on backtracking, whatever pcre.backtrack_limit
+        // says: past it the automaton runs, in time linear in the URI.
+        $p->pattern = '/(*LIMIT_MATCH=' . self::LIMIT_MATCH . ')^' . $regex . '$(?(DEFINE)(?<t>' . self::triplet() . '))/D';
         // A pattern PCRE could refuse as too large is not made: the
         // automaton runs instead.
         return \strlen($p->pattern) <= self::MAX_LENGTH ? $p : null;

@@ -1,9 +1,11 @@
 --TEST--
-Template::match() on routes whose automaton has one parse: named pieces in order, pieces under "/" to the earliest variables, triplets only as expansion writes them
+Template::match() on templates of unique names without "*", "+" or "#": named pieces in order, pieces under "/" to the earliest variables, adjacent expressions longest first, triplets only as expansion writes them
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 The polyfill reads such templates with one PCRE pattern instead of the
-automaton: both implementations must give these answers.
+automaton (one that never backtracks where each expression's text cannot
+run on into what follows, else one that tries the longest text first):
+both implementations must give these answers.
 --SKIPIF--
 <?php if (!function_exists('quorlin')) die('skip quorlin not loaded'); ?>
 --FILE--
@@ -28,6 +30,10 @@ $cases = [
     ['{;x,y}', [';x;y', ';y', ';x=;y', ';x=1;y=2', ';x;x', ';']],
     ['/p{/a,b,c}', ['/p/x', '/p/x/y', '/p//', '/p/x/y/z', '/p/x/y/z/w', '/p']],
     ['{.x}{/y}', ['.a.b/c', '.a', '/c', '..']],
+    ['{a}{b}', ['ab', '', '%20,%C3%A9', 'a%41']],
+    ['{a}-{b}', ['x-y-z', '-', 'x-', '--']],
+    ['{/a,b}{/c}', ['/x/y/z', '/x/y', '/x', '/x/y/z/w']],
+    ['{x}{.y}{?q}', ['a.b.c?q=1', 'a.b', '.b', 'a?q=']],
     ['/t/{v}', ['/t/%E0%A0%80', '/t/%E0%9F%BF', '/t/%ED%A0%80', '/t/%F4%90%80%80', '/t/%F8%80%80%80%80', '/t/%C0%80', '/t/%C2%80', '/t/%C3', '/t/%c3%a9', '/t/%7E', '/t/%7F', '/t/%25', '/t/a,b']],
 ];
 foreach ($cases as [$t, $uris]) {
@@ -67,6 +73,22 @@ foreach ($cases as [$t, $uris]) {
 {.x}{/y} .a: ["x" => "a"]
 {.x}{/y} /c: ["y" => "c"]
 {.x}{/y} ..: ["x" => "."]
+{a}{b} ab: ["a" => "ab"]
+{a}{b} : []
+{a}{b} %20,%C3%A9: ["a" => [0 => " ", 1 => "\303\251"]]
+{a}{b} a%41: null
+{a}-{b} x-y-z: ["a" => "x-y", "b" => "z"]
+{a}-{b} -: []
+{a}-{b} x-: ["a" => "x"]
+{a}-{b} --: ["a" => "-"]
+{/a,b}{/c} /x/y/z: ["a" => "x", "b" => "y", "c" => "z"]
+{/a,b}{/c} /x/y: ["a" => "x", "b" => "y"]
+{/a,b}{/c} /x: ["a" => "x"]
+{/a,b}{/c} /x/y/z/w: null
+{x}{.y}{?q} a.b.c?q=1: ["x" => "a.b.c", "q" => "1"]
+{x}{.y}{?q} a.b: ["x" => "a.b"]
+{x}{.y}{?q} .b: ["x" => ".b"]
+{x}{.y}{?q} a?q=: ["x" => "a", "q" => ""]
 /t/{v} /t/%E0%A0%80: ["v" => "\340\240\200"]
 /t/{v} /t/%E0%9F%BF: null
 /t/{v} /t/%ED%A0%80: ["v" => "\355\240\200"]
