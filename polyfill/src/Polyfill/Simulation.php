@@ -106,9 +106,7 @@ final class Simulation
                     $w->spent += $q - $p;
                     $this->next = $q < $len ? $uri[$q] : null;
                     if ($a->eps[$state]) {
-                        $this->threads = [];
                         $this->pending->insert($x);
-                        $this->threads[$x] = $threads[$x];
                         $this->closure($q);
                     }
                     $p = $q - 1;
@@ -135,11 +133,6 @@ final class Simulation
         }
         $won = $this->threads[$a->final * $width] ?? null;
         return $w->spent > $w->budget ? null : $won;
-    }
-
-    private function viable(int $state): bool
-    {
-        return $this->next !== null ? isset($this->a->first[$state][$this->next]) : $this->a->ends[$state];
     }
 
     private function variant(int $state, array $b): int
@@ -236,7 +229,7 @@ final class Simulation
             $x = $pending->extract();
             if ($w->spent > $w->budget) {
                 // The run stops before the next byte: nothing more to close.
-                $pending = $this->pending = new \SplMinHeap();
+                $this->pending = new \SplMinHeap();
                 return;
             }
             $b = $this->threads[$x];
@@ -247,6 +240,8 @@ final class Simulation
                 if ($state === $a->final) {
                     continue; // the final state keeps its thread
                 }
+                // A node whose paths were too many to list: its edges one
+                // by one.
                 unset($this->threads[$x]);
                 foreach ($n->edges as [$t, $slot]) {
                     if (!($this->next !== null ? isset($a->first[$t][$this->next]) : $a->ends[$t])) {
