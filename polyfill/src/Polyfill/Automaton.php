@@ -50,9 +50,6 @@ final class Automaton
     public array $soloBytes = [];
     public array $litAt = [];
     public array $exitFirst = [];
-    /** Per node of epsilon edges only, the states its paths reach (see
-     * reach()), filled as runs need them. */
-    public array $reach = [];
     /** State -> byte -> the states a run's state reaches by it
      * (Transitions::step()), kept as runs meet them, and their number. */
     public array $moves = [];
@@ -202,35 +199,6 @@ final class Automaton
             }
         }
         return $a;
-    }
-
-    /**
-     * The states that the epsilon paths from $state (a node of epsilon
-     * edges only) lead to, the first that read a byte, end a piece or are
-     * final, each with the slots the path sets: [[state, [slot, ...]], ...]
-     * in the order of the paths; false when there are too many to list.
-     */
-    public function reach(int $state): array|false
-    {
-        $out = [];
-        $stack = [[$state, []]];
-        while ($stack) {
-            [$s, $ops] = \array_pop($stack);
-            $edges = $this->node[$s]->edges;
-            for ($i = \count($edges) - 1; $i >= 0; $i--) {
-                [$t, $slot] = $edges[$i];
-                $path = $slot >= 0 ? [...$ops, $slot] : $ops;
-                if ($this->kind[$t] === Node::CTRL && $t !== $this->final) {
-                    $stack[] = [$t, $path];
-                } else {
-                    $out[] = [$t, $path];
-                }
-            }
-            if (\count($out) + \count($stack) > 64) {
-                return false;
-            }
-        }
-        return $out;
     }
 
     private function addNode(int $kind, int $size): Node

@@ -79,7 +79,7 @@ final class Simulation
         $width = $this->width;
         $this->next = $len ? $uri[0] : null;
         $this->threads = [];
-        $this->offer(0, \array_fill(0, $a->slots, -1), 0);
+        $this->offer(0, \array_fill(0, $a->slots, -1));
         $this->closure(0);
         $nodes = $a->node;
         for ($p = 0; $p < $len && $this->threads; $p++) {
@@ -123,7 +123,7 @@ final class Simulation
                 $n = $nodes[$state];
                 if ($n->kind === Node::LIT) {
                     if ($c === $n->lit[$state - $n->base]) {
-                        $this->offer($state + 1, $b, $p + 1);
+                        $this->offer($state + 1, $b);
                     }
                 } elseif ($n->kind === Node::RUN && !$anchored) {
                     $this->stepRun($n, $state - $n->base, $c, $b, $p);
@@ -157,42 +157,14 @@ final class Simulation
         return $this->firstVariant[$var] + $lo;
     }
 
-    /**
-     * Offers the thread $b to $state of the generation being built, at
-     * position $pos. A thread offered to a node of epsilon edges only goes
-     * on at once to the states its paths lead to (Automaton::reach()), with
-     * their slots set: two threads meeting on the way would have met there
-     * too, and the same slots set in both keep prefer()'s verdict.
-     */
-    private function offer(int $state, array $b, int $pos): void
+    /** Offers the thread $b to $state of the generation being built, if
+     * it can read the next byte (or end there). */
+    private function offer(int $state, array $b): void
     {
         $a = $this->a;
-        $next = $this->next;
-        if (!($next !== null ? isset($a->first[$state][$next]) : $a->ends[$state])) {
-            return;
+        if ($this->next !== null ? isset($a->first[$state][$this->next]) : $a->ends[$state]) {
+            $this->put($state, $b);
         }
-        if ($a->kind[$state] === Node::CTRL && $state !== $a->final) {
-            $reach = $a->reach[$state] ??= $a->reach($state);
-            if ($reach !== false) {
-                $w = $this->w;
-                $w->spent += 1 + \count($reach);
-                foreach ($reach as [$t, $ops]) {
-                    if (!($next !== null ? isset($a->first[$t][$next]) : $a->ends[$t])) {
-                        continue;
-                    }
-                    $use = $b;
-                    foreach ($ops as $slot) {
-                        if ($use[$slot] !== $pos) {
-                            $use[$slot] = $pos;
-                        }
-                    }
-                    $w->spent += \count($ops);
-                    $this->put($t, $use);
-                }
-                return;
-            }
-        }
-        $this->put($state, $b);
     }
 
     /** Keeps the thread $b at $state, or the one there when preferred. */
@@ -240,8 +212,8 @@ final class Simulation
                 if ($state === $a->final) {
                     continue; // the final state keeps its thread
                 }
-                // A node whose paths were too many to list: its edges one
-                // by one.
+                // Done with this state: its thread goes on by each edge
+                // that can read on, with the edge's slot set.
                 unset($this->threads[$x]);
                 foreach ($n->edges as [$t, $slot]) {
                     if (!($this->next !== null ? isset($a->first[$t][$this->next]) : $a->ends[$t])) {
@@ -251,15 +223,15 @@ final class Simulation
                         $use = $b;
                         $use[$slot] = $pos;
                         $w->spent += $a->slots;
-                        $this->offer($t, $use, $pos);
+                        $this->offer($t, $use);
                     } else {
-                        $this->offer($t, $b, $pos);
+                        $this->offer($t, $b);
                     }
                 }
             } elseif (!$this->barredEnd($n, $b, $pos)) {
                 // A run at a character boundary that may end a piece: the
                 // expression may end here.
-                $this->offer($n->exit, $b, $pos);
+                $this->offer($n->exit, $b);
             }
         }
     }
@@ -304,7 +276,7 @@ final class Simulation
         if ($this->limited && $this->stopped($n, $b, $p)) {
             if ($at <= Node::READY1 && $c === $n->sep && ($at === Node::READY0 ? $n->accept0 : $n->accept1)
                 && $n->sepNext !== Node::NONE && !$this->barredEnd($n, $b, $p)) {
-                $this->offer($n->sepNext, $b, $p + 1);
+                $this->offer($n->sepNext, $b);
             }
             return;
         }
@@ -321,7 +293,7 @@ final class Simulation
             if ($t === $n->sepNext && $at <= Node::READY1 && $c === $n->sep && $this->barredEnd($n, $b, $p)) {
                 continue;
             }
-            $this->offer($t, $b, $p + 1);
+            $this->offer($t, $b);
         }
     }
 
