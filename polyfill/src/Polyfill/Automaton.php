@@ -187,6 +187,9 @@ final class Automaton
         $a->slots = $varSlot0 + \count($a->vars);
         Lookahead::fill($a);
         foreach ($a->nodes as $n) {
+            foreach ($n->edges as $edge) {
+                $n->uniform = $n->uniform && $edge[1] === $n->edges[0][1];
+            }
             if ($n->kind === Node::RUN) {
                 $size = $n->pct ? Node::RUN_STATES : Node::READY1 + 1;
                 for ($i = 0; $i < $size; $i++) {

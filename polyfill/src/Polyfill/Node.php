@@ -60,6 +60,8 @@ final class Node
     public int $form = self::FORM_ANY;
     /** CTRL: [target, slot] pairs, slot -1 for none. */
     public array $edges = [];
+    /** Every edge sets the same slot (or none). */
+    public bool $uniform = true;
 
     public function __construct(int $kind, int $base)
     {

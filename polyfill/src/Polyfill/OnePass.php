@@ -27,7 +27,8 @@ final class OnePass
 
     /** (state, next byte) -> [state or -1 - result, slots to set]. */
     private array $cache = [];
-    /** State -> (byte, next byte) -> the same, for a RUN state's step. */
+    /** State -> (byte, next byte) -> the same and its work, for a RUN
+     * state's step. */
     private array $steps = [];
     private int $stepCount = 0;
     private ?array $blank = null;
@@ -118,7 +119,7 @@ final class OnePass
                         $hit = $this->step($key, $cur, $c, $next);
                         $steps = $this->steps;
                     }
-                    $w->spent += 2 + \count($hit[1]);
+                    $w->spent += $hit[2];
                     foreach ($hit[1] as $slot) {
                         $slots[$slot] = $p;
                     }
@@ -181,13 +182,16 @@ final class OnePass
         $a = $this->a;
         $n = $a->node[$cur];
         $to = Transitions::step($n, $cur - $n->base, $c);
+        // The work a step costs the extension's run: the byte, and where a
+        // settle follows, its cached entry.
         if (!$to) {
-            $r = [-1 - self::NO_MATCH, []];
+            $r = [-1 - self::NO_MATCH, [], 1];
         } elseif ($next !== null && !isset($to[1])
             && (!$a->eps[$to[0]] || ($a->kind[$to[0]] === Node::RUN && !isset($a->exitFirst[$to[0]][$next])))) {
-            $r = [$to[0], []];
+            $r = [$to[0], [], 1];
         } else {
             $r = $this->find($to, $next);
+            $r[] = 2 + \count($r[1]);
         }
         return $this->steps[$cur][$key] = $r;
     }

@@ -214,7 +214,13 @@ final class Simulation
                 }
                 // Done with this state: its thread goes on by each edge
                 // that can read on, with the edge's slot set.
+                // A copy of the slots is counted as the extension makes it:
+                // once per slot in turn; none where every edge sets the same
+                // one and no other thread holds them, as at an expression's
+                // entry (an exit's thread shares them with the run it
+                // leaves).
                 unset($this->threads[$x]);
+                $copied = $n->uniform && isset($n->edges[1]) ? \PHP_INT_MAX : -1;
                 foreach ($n->edges as [$t, $slot]) {
                     if (!($this->next !== null ? isset($a->first[$t][$this->next]) : $a->ends[$t])) {
                         continue;
@@ -222,7 +228,10 @@ final class Simulation
                     if ($slot >= 0 && $b[$slot] !== $pos) {
                         $use = $b;
                         $use[$slot] = $pos;
-                        $w->spent += $a->slots;
+                        if ($copied !== $slot && $copied !== \PHP_INT_MAX) {
+                            $w->spent += $a->slots;
+                            $copied = $slot;
+                        }
                         $this->offer($t, $use);
                     } else {
                         $this->offer($t, $b);
