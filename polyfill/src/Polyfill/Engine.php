@@ -460,19 +460,6 @@ final class Engine
             $plans[] = $plan;
         }
         $f->plans = $plans;
-        // 0: every name once; 1: repeated alike; 2: some repeated with other modifiers.
-        $specs = [];
-        $repeats = 0;
-        foreach ($exprs as $e) {
-            foreach ($e[7] as $v) {
-                $spec = $v[1] . ($v[2] ? '*' : '');
-                if (isset($specs[$v[0]])) {
-                    $repeats = \max($repeats, $specs[$v[0]] === $spec ? 1 : 2);
-                }
-                $specs[$v[0]] ??= $spec;
-            }
-        }
-        $f->repeats = $repeats;
         $f->records = $records;
         $f->names = \array_map('strval', \array_keys($names));
         return $f;

@@ -28,9 +28,6 @@ final class Form
     public array $records;
     /** Distinct names of the well-formed expressions, in order of first use. */
     public array $names;
-    /** 0 when every name of the well-formed expressions occurs once, 1 when
-     * names repeat alike, 2 when one repeats with other modifiers. */
-    public int $repeats;
     /** The matcher, built by the first match(). */
     public ?Matcher $matcher = null;
 }
