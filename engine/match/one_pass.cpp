@@ -114,23 +114,9 @@ struct finder {
 };
 
 /* finder::settle from one state, through the scratch's cache. */
-qm_one_pass_result settle_one(finder &f, qm_scratch *s, uint32_t from, size_t pos, size_t *slots, uint32_t *out)
+qm_one_pass_result settle_miss(finder &f, qm_scratch *s, qm_settle_entry &e, uint64_t key, uint32_t from, size_t pos,
+                               size_t *slots, uint32_t *out)
 {
-	if (!s->settle) {
-		s->settle = (qm_settle_entry *)ecalloc(QM_SETTLE_ENTRIES, sizeof(qm_settle_entry));
-	}
-	const uint64_t key = ((uint64_t)from << 9 | (uint64_t)(f.next + 1)) | (uint64_t(1) << 63);
-	qm_settle_entry &e = s->settle[(key * 0x9E3779B97F4A7C15ull) >> 54];
-	if (e.key == key) {
-		qm_spend(f.w, 1 + e.ops_len);
-		if (e.result == QM_ONE_PASS_MATCH) {
-			for (uint32_t i = 0; i < e.ops_len; i++) {
-				slots[s->settle_ops[e.ops_off + i]] = pos;
-			}
-			*out = e.state;
-		}
-		return (qm_one_pass_result)e.result;
-	}
 	qm_one_pass_result r = f.settle(&from, 1, pos, slots, out);
 	if (s->settle_ops.len + MAX_DEPTH > (1 << 16)) {
 		/* The slot lists grew large: start the cache again. */
@@ -149,8 +135,35 @@ qm_one_pass_result settle_one(finder &f, qm_scratch *s, uint32_t from, size_t po
 				e.ops_len++;
 			}
 		}
+		if (e.ops_len <= 3) {
+			/* Few slots (the usual case): kept in the entry itself. */
+			for (uint32_t i = 0; i < e.ops_len; i++) {
+				e.ops[i] = s->settle_ops[e.ops_off + i];
+			}
+			s->settle_ops.len = e.ops_off;
+		}
 	}
 	return r;
+}
+
+inline qm_one_pass_result settle_one(finder &f, qm_scratch *s, uint32_t from, size_t pos, size_t *slots,
+                                     uint32_t *out)
+{
+	const uint64_t key = ((uint64_t)from << 9 | (uint64_t)(f.next + 1)) | (uint64_t(1) << 63);
+	qm_settle_entry &e = s->settle[(key * 0x9E3779B97F4A7C15ull) >> 54];
+	if (__builtin_expect(e.key != key, 0)) {
+		return settle_miss(f, s, e, key, from, pos, slots, out);
+	}
+	const uint32_t n = e.ops_len;
+	qm_spend(f.w, 1 + n);
+	if (e.result == QM_ONE_PASS_MATCH) {
+		const int32_t *ops = n <= 3 ? e.ops : s->settle_ops.p + e.ops_off;
+		for (uint32_t i = 0; i < n; i++) {
+			slots[ops[i]] = pos;
+		}
+		*out = e.state;
+	}
+	return (qm_one_pass_result)e.result;
 }
 
 /* Fixed text is mostly a few bytes: compared in place, not by a call. */
@@ -176,6 +189,20 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 	for (uint32_t i = 0; i < a->slots; i++) {
 		slots[i] = QM_UNSET;
 	}
+	if (!s->settle) {
+		s->settle = (qm_settle_entry *)ecalloc(QM_SETTLE_ENTRIES, sizeof(qm_settle_entry));
+	}
+	/* The automaton's arrays, read at every byte. */
+	const qm_node *nodes = a->nodes.p;
+	const uint32_t *node_of = a->node_of.p;
+	const uint8_t *eps = a->eps.p;
+	const uint32_t *first = a->first.p;
+	const uint64_t *sets = a->raw_sets.p;
+	auto has = [sets](uint32_t set, unsigned char b) { return (sets[4 * (size_t)set + (b >> 6)] >> (b & 63)) & 1; };
+	/* Runs of raw characters stop at the positions rule 0 keeps for fixed
+	 * text, the earlier one first. */
+	size_t stop_a = anchors.fragment < anchors.query ? anchors.fragment : anchors.query;
+	size_t stop_b = anchors.fragment < anchors.query ? anchors.query : anchors.fragment;
 	finder f;
 	f.a = a;
 	f.w = w;
@@ -184,17 +211,29 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 	qm_one_pass_result r = settle_one(f, s, 0, 0, slots, &cur);
 	size_t p = 0;
 	while (r == QM_ONE_PASS_MATCH && p < len) {
-		const qm_node &n = a->nodes[a->node_of[cur]];
+		const qm_node &n = nodes[node_of[cur]];
 		uint32_t to[2];
 		int count;
-		if (n.kind == QM_RUN && cur == n.base + QM_READY1 && qm_set_has(a, n.solo, uri[p]) && !anchors.at(p)) {
-			/* Raw characters that keep the thread where it is. */
+		const unsigned char c = uri[p];
+		if (n.kind == QM_RUN && has(n.solo, c) && !anchors.at(p)
+		    && (cur == n.base + QM_READY1
+		        || (cur == n.base + QM_READY0 && (qm_chars.c[c] & QM_U) && !(n.accept0 && c == (unsigned char)n.sep)))) {
+			/* Raw characters that keep the thread where it is (after the
+			 * first, from the start of a piece: an unreserved character
+			 * that is not the separator reads into that same state). */
+			while (stop_a <= p) {
+				stop_a = stop_b;
+				stop_b = QM_UNSET;
+			}
+			const size_t end = stop_a < len ? stop_a : len;
+			const uint64_t *solo = sets + 4 * (size_t)n.solo;
 			size_t q = p + 1;
-			while (q < len && qm_set_has(a, n.solo, uri[q]) && !anchors.at(q)) {
+			while (q < end && ((solo[uri[q] >> 6] >> (uri[q] & 63)) & 1)) {
 				q++;
 			}
 			qm_spend(w, q - p);
 			p = q;
+			cur = n.base + QM_READY1;
 			to[0] = cur;
 			count = 1;
 		} else {
@@ -224,10 +263,10 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 			 * character boundary whose way out (the expression's end)
 			 * cannot read the next byte. */
 			const uint32_t t = to[0];
-			bool alone = !a->eps[t];
+			bool alone = !eps[t];
 			if (!alone) {
-				const qm_node &tn = a->nodes[a->node_of[t]];
-				alone = tn.kind == QM_RUN && !qm_set_has(a, a->first[tn.exit], (unsigned char)f.next);
+				const qm_node &tn = nodes[node_of[t]];
+				alone = tn.kind == QM_RUN && !has(first[tn.exit], (unsigned char)f.next);
 			}
 			if (alone) {
 				cur = t;

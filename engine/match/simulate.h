@@ -31,7 +31,8 @@ struct qm_limit {
 struct qm_settle_entry {
 	uint64_t key;      /* state << 9 | next byte + 1, 0 for an empty entry */
 	uint32_t state;
-	uint32_t ops_off;  /* slots to set, in qm_scratch::settle_ops */
+	uint32_t ops_off;  /* slots to set, in qm_scratch::settle_ops, when more than fit in `ops` */
+	int32_t ops[3];    /* the slots to set, when ops_len <= 3 */
 	uint16_t ops_len;
 	uint8_t result;    /* a qm_one_pass_result */
 };
