@@ -1,9 +1,14 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* The single-thread run. With no other thread there is nothing to prefer:
- * one state and one set of slots, updated in place. After each byte the
- * epsilon edges are followed from the new state to every state that can
- * read the next byte (the lookahead sets prune the rest); one such path
- * goes on, none ends the run, two hand it to the full simulation. */
+ * one state and one set of slots, updated in place. Before each byte the
+ * epsilon edges are followed from the state the thread is in to every
+ * state that can read that byte (the lookahead sets prune the rest); one
+ * such path goes on, none ends the run, two hand it to the full
+ * simulation. What follows from a state and a byte (the slots set on the
+ * way, the state that reads the byte and how it reads on) depends on
+ * nothing else, so it is kept in a cache across runs: on a route, a byte
+ * costs one look-up, and runs of fixed text and of plain characters are
+ * read at once. */
 #include "one_pass.h"
 #include "transitions.h"
 #include "simulate.h"
@@ -113,57 +118,114 @@ struct finder {
 	}
 };
 
-/* finder::settle from one state, through the scratch's cache. */
-qm_one_pass_result settle_miss(finder &f, qm_scratch *s, qm_settle_entry &e, uint64_t key, uint32_t from, size_t pos,
-                               size_t *slots, uint32_t *out)
+/* How the state that reads the byte goes on. */
+enum : uint8_t {
+	ACT_END,  /* the end of the URI: the final state is reached */
+	ACT_FAIL, /* the state cannot read the byte */
+	ACT_STEP, /* reads it into state x */
+	ACT_FORK, /* reads it into states x and y (after a separator) */
+	ACT_LIT,  /* fixed text: the z bytes at y of the automaton's bytes, then state x */
+	ACT_RUN,  /* raw characters that keep the thread in state x, while in bitmap y */
+};
+
+} // namespace
+
+/* Keyed by the state the thread is in, the byte (-1 at the end) and
+ * whether rule 0 keeps the position for fixed text. Direct-mapped; a miss
+ * is only slower. */
+struct qm_settle_entry {
+	uint64_t key;     /* see key_of(); 0 for an empty entry */
+	uint32_t x, y, z;
+	uint32_t ops_off; /* slots to set, in qm_scratch::settle_ops, when more than fit in `ops` */
+	int32_t ops[3];
+	uint16_t ops_len;
+	uint8_t result; /* of following the epsilon edges: a qm_one_pass_result */
+	uint8_t action;
+};
+
+namespace {
+
+constexpr size_t SETTLE_ENTRIES = 1024;
+
+inline uint64_t key_of(uint32_t state, int next, bool anchored)
 {
-	qm_one_pass_result r = f.settle(&from, 1, pos, slots, out);
-	if (s->settle_ops.len + MAX_DEPTH > (1 << 16)) {
-		/* The slot lists grew large: start the cache again. */
-		memset(s->settle, 0, sizeof(qm_settle_entry) * QM_SETTLE_ENTRIES);
-		s->settle_ops.len = 0;
-	}
-	e.key = key;
-	e.result = (uint8_t)r;
-	e.state = r == QM_ONE_PASS_MATCH ? *out : 0;
-	e.ops_off = (uint32_t)s->settle_ops.len;
-	e.ops_len = 0;
-	if (r == QM_ONE_PASS_MATCH) {
-		for (int i = 0; i < f.found_count; i++) {
-			if (f.found_ops[i] >= 0) {
-				s->settle_ops.push(f.found_ops[i]);
-				e.ops_len++;
-			}
-		}
-		if (e.ops_len <= 3) {
-			/* Few slots (the usual case): kept in the entry itself. */
-			for (uint32_t i = 0; i < e.ops_len; i++) {
-				e.ops[i] = s->settle_ops[e.ops_off + i];
-			}
-			s->settle_ops.len = e.ops_off;
-		}
-	}
-	return r;
+	return (uint64_t)state << 10 | (uint64_t)anchored << 9 | (uint64_t)(next + 1) | (uint64_t(1) << 63);
 }
 
-inline qm_one_pass_result settle_one(finder &f, qm_scratch *s, uint32_t from, size_t pos, size_t *slots,
-                                     uint32_t *out)
+/* How `st`, which the epsilon edges reached, reads `next` at a position
+ * that rule 0 keeps for fixed text or not. */
+void action_of(const qm_automaton *a, uint32_t st, int next, bool anchored, qm_settle_entry *e)
 {
-	const uint64_t key = ((uint64_t)from << 9 | (uint64_t)(f.next + 1)) | (uint64_t(1) << 63);
-	qm_settle_entry &e = s->settle[(key * 0x9E3779B97F4A7C15ull) >> 54];
-	if (__builtin_expect(e.key != key, 0)) {
-		return settle_miss(f, s, e, key, from, pos, slots, out);
+	if (next < 0) {
+		e->action = st == a->final_state ? ACT_END : ACT_FAIL;
+		return;
 	}
-	const uint32_t n = e.ops_len;
-	qm_spend(f.w, 1 + n);
-	if (e.result == QM_ONE_PASS_MATCH) {
-		const int32_t *ops = n <= 3 ? e.ops : s->settle_ops.p + e.ops_off;
-		for (uint32_t i = 0; i < n; i++) {
-			slots[ops[i]] = pos;
+	const unsigned char c = (unsigned char)next;
+	const qm_node &n = a->nodes[a->node_of[st]];
+	e->action = ACT_FAIL;
+	if (n.kind == QM_LIT) {
+		/* The rest of the fixed text at once: its states have no epsilon
+		 * edges. */
+		const uint32_t at = st - n.base;
+		e->action = ACT_LIT;
+		e->x = n.base + n.lit_len;
+		e->y = n.lit_off + at;
+		e->z = n.lit_len - at;
+		return;
+	}
+	if (n.kind != QM_RUN || anchored) {
+		return; /* the final state reads nothing; where rule 0 holds, only fixed text reads */
+	}
+	/* Raw characters that keep the thread in a piece's text: from the start
+	 * of the piece, an unreserved character that is not the separator. */
+	if (qm_set_has(a, n.solo, c)
+	    && (st == n.base + QM_READY1
+	        || (st == n.base + QM_READY0 && (qm_chars.c[c] & QM_U) && !(n.accept0 && c == (unsigned char)n.sep)))) {
+		e->action = ACT_RUN;
+		e->x = n.base + QM_READY1;
+		e->y = n.solo;
+		return;
+	}
+	uint32_t to[2];
+	const int count = qm_byte_step(a, n, st - n.base, c, to);
+	if (count == 1) {
+		e->action = ACT_STEP;
+		e->x = to[0];
+	} else if (count == 2) {
+		e->action = ACT_FORK;
+		e->x = to[0];
+		e->y = to[1];
+	}
+}
+
+/* Follows the epsilon edges from `from` (count states) before `next`,
+ * sets the slots on the way to `pos`, and fills `e` but for its key. */
+void settle_into(finder &f, qm_scratch *s, const uint32_t *from, int count, size_t pos, bool anchored, size_t *slots,
+                 qm_settle_entry *e)
+{
+	uint32_t st = 0;
+	const qm_one_pass_result r = f.settle(from, count, pos, slots, &st);
+	e->result = (uint8_t)r;
+	e->ops_len = 0;
+	e->ops_off = (uint32_t)s->settle_ops.len;
+	e->action = ACT_FAIL;
+	if (r != QM_ONE_PASS_MATCH) {
+		return;
+	}
+	for (int i = 0; i < f.found_count; i++) {
+		if (f.found_ops[i] >= 0) {
+			s->settle_ops.push(f.found_ops[i]);
+			e->ops_len++;
 		}
-		*out = e.state;
 	}
-	return (qm_one_pass_result)e.result;
+	if (e->ops_len <= 3) {
+		/* Few slots (the usual case): kept in the entry itself. */
+		for (uint32_t i = 0; i < e->ops_len; i++) {
+			e->ops[i] = s->settle_ops[e->ops_off + i];
+		}
+		s->settle_ops.len = e->ops_off;
+	}
+	action_of(f.a, st, f.next, anchored, e);
 }
 
 /* Fixed text is mostly a few bytes: compared in place, not by a call. */
@@ -190,15 +252,11 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 		slots[i] = QM_UNSET;
 	}
 	if (!s->settle) {
-		s->settle = (qm_settle_entry *)ecalloc(QM_SETTLE_ENTRIES, sizeof(qm_settle_entry));
+		s->settle = (qm_settle_entry *)ecalloc(SETTLE_ENTRIES, sizeof(qm_settle_entry));
 	}
-	/* The automaton's arrays, read at every byte. */
-	const qm_node *nodes = a->nodes.p;
-	const uint32_t *node_of = a->node_of.p;
-	const uint8_t *eps = a->eps.p;
-	const uint32_t *first = a->first.p;
-	const uint64_t *sets = a->raw_sets.p;
-	auto has = [sets](uint32_t set, unsigned char b) { return (sets[4 * (size_t)set + (b >> 6)] >> (b & 63)) & 1; };
+	qm_settle_entry *const cache = s->settle;
+	const uint64_t *const sets = a->raw_sets.p;
+	const char *const bytes = a->bytes.p;
 	/* Runs of raw characters stop at the positions rule 0 keeps for fixed
 	 * text, the earlier one first. */
 	size_t stop_a = anchors.fragment < anchors.query ? anchors.fragment : anchors.query;
@@ -206,77 +264,90 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 	finder f;
 	f.a = a;
 	f.w = w;
-	f.next = len ? uri[0] : -1;
-	uint32_t cur;
-	qm_one_pass_result r = settle_one(f, s, 0, 0, slots, &cur);
+	uint32_t at[2] = {0, 0}; /* the state the thread is in; two after a separator */
+	int threads = 1;
 	size_t p = 0;
-	while (r == QM_ONE_PASS_MATCH && p < len) {
-		const qm_node &n = nodes[node_of[cur]];
-		uint32_t to[2];
-		int count;
-		const unsigned char c = uri[p];
-		if (n.kind == QM_RUN && has(n.solo, c) && !anchors.at(p)
-		    && (cur == n.base + QM_READY1
-		        || (cur == n.base + QM_READY0 && (qm_chars.c[c] & QM_U) && !(n.accept0 && c == (unsigned char)n.sep)))) {
-			/* Raw characters that keep the thread where it is (after the
-			 * first, from the start of a piece: an unreserved character
-			 * that is not the separator reads into that same state). */
-			while (stop_a <= p) {
-				stop_a = stop_b;
-				stop_b = QM_UNSET;
-			}
-			const size_t end = stop_a < len ? stop_a : len;
-			const uint64_t *solo = sets + 4 * (size_t)n.solo;
-			size_t q = p + 1;
-			while (q < end && ((solo[uri[q] >> 6] >> (uri[q] & 63)) & 1)) {
-				q++;
-			}
-			qm_spend(w, q - p);
-			p = q;
-			cur = n.base + QM_READY1;
-			to[0] = cur;
-			count = 1;
-		} else {
-			if (n.kind == QM_LIT) {
-				/* The rest of the fixed text at once: its states have no
-				 * epsilon edges. */
-				size_t at = cur - n.base, rest = n.lit_len - at;
-				qm_spend(w, (rest < len - p ? rest : len - p) + 1);
-				count = rest <= len - p && same_bytes(uri + p, a->bytes.p + n.lit_off + at, rest) ? 1 : 0;
-				to[0] = n.base + n.lit_len;
-				p += rest;
-			} else if (n.kind == QM_RUN) {
-				/* Where rule 0 holds, only fixed text reads. */
-				count = anchors.at(p) ? 0 : qm_byte_step(a, n, cur - n.base, uri[p], to);
-				qm_spend(w, 1);
-				p++;
+	for (;;) {
+		const int next = p < len ? uri[p] : -1;
+		const bool anchored = anchors.at(p);
+		const qm_settle_entry *e;
+		qm_settle_entry fork;
+		if (threads == 1) {
+			const uint64_t key = key_of(at[0], next, anchored);
+			qm_settle_entry &c = cache[(key * 0x9E3779B97F4A7C15ull) >> 54];
+			if (__builtin_expect(c.key == key, 1)) {
+				const uint32_t n = c.ops_len;
+				qm_spend(w, 1 + n);
+				if (c.result == QM_ONE_PASS_MATCH) {
+					const int32_t *ops = n <= 3 ? c.ops : s->settle_ops.p + c.ops_off;
+					for (uint32_t i = 0; i < n; i++) {
+						slots[ops[i]] = p;
+					}
+				}
 			} else {
-				count = 0; /* the final state reads nothing */
+				if (s->settle_ops.len + MAX_DEPTH > (1 << 16)) {
+					/* The slot lists grew large: start the cache again. */
+					memset(cache, 0, sizeof(qm_settle_entry) * SETTLE_ENTRIES);
+					s->settle_ops.len = 0;
+				}
+				f.next = next;
+				settle_into(f, s, at, 1, p, anchored, slots, &c);
+				c.key = key;
 			}
+			e = &c;
+		} else {
+			f.next = next;
+			settle_into(f, s, at, threads, p, anchored, slots, &fork);
+			s->settle_ops.len = fork.ops_off;
+			e = &fork;
 		}
-		if (count == 0) {
-			return QM_ONE_PASS_NO_MATCH;
+		if (e->result != QM_ONE_PASS_MATCH) {
+			return (qm_one_pass_result)e->result;
 		}
-		f.next = p < len ? uri[p] : -1;
-		if (count == 1 && f.next >= 0) {
-			/* No epsilon edges to follow: a state without them, or a
-			 * character boundary whose way out (the expression's end)
-			 * cannot read the next byte. */
-			const uint32_t t = to[0];
-			bool alone = !eps[t];
-			if (!alone) {
-				const qm_node &tn = nodes[node_of[t]];
-				alone = tn.kind == QM_RUN && !has(first[tn.exit], (unsigned char)f.next);
+		threads = 1;
+		switch (e->action) {
+			case ACT_END:
+				return QM_ONE_PASS_MATCH;
+			case ACT_STEP:
+				qm_spend(w, 1);
+				at[0] = e->x;
+				p++;
+				break;
+			case ACT_FORK:
+				qm_spend(w, 1);
+				at[0] = e->x;
+				at[1] = e->y;
+				threads = 2;
+				p++;
+				break;
+			case ACT_LIT: {
+				const size_t rest = e->z;
+				qm_spend(w, (rest < len - p ? rest : len - p) + 1);
+				if (rest > len - p || !same_bytes(uri + p, bytes + e->y, rest)) {
+					return QM_ONE_PASS_NO_MATCH;
+				}
+				at[0] = e->x;
+				p += rest;
+				break;
 			}
-			if (alone) {
-				cur = t;
-				continue;
+			case ACT_RUN: {
+				while (stop_a <= p) {
+					stop_a = stop_b;
+					stop_b = QM_UNSET;
+				}
+				const size_t end = stop_a < len ? stop_a : len;
+				const uint64_t *run = sets + 4 * (size_t)e->y;
+				size_t q = p + 1;
+				while (q < end && ((run[uri[q] >> 6] >> (uri[q] & 63)) & 1)) {
+					q++;
+				}
+				qm_spend(w, q - p);
+				at[0] = e->x;
+				p = q;
+				break;
 			}
+			default:
+				return QM_ONE_PASS_NO_MATCH;
 		}
-		r = count == 1 ? settle_one(f, s, to[0], p, slots, &cur) : f.settle(to, count, p, slots, &cur);
 	}
-	if (r != QM_ONE_PASS_MATCH) {
-		return r;
-	}
-	return cur == a->final_state ? QM_ONE_PASS_MATCH : QM_ONE_PASS_NO_MATCH;
 }
