@@ -136,16 +136,19 @@ qm_matcher *build_matcher(const quorlin_form *form)
 }
 
 /* The decoded text of a span, in a string of its exact length. */
-zend_string *unescaped(const unsigned char *uri, qm_span s)
+inline zend_string *unescaped(const unsigned char *uri, qm_span s)
 {
-	size_t len = 0;
-	bool plain = true;
-	for (size_t i = s.b; i < s.e; i++) {
-		if (uri[i] == '%') {
-			i += 2;
-			plain = false;
+	size_t len = s.e - s.b;
+	/* Most values hold no triplet: their length is the span's. */
+	const bool plain = !len || !memchr(uri + s.b, '%', len);
+	if (!plain) {
+		len = 0;
+		for (size_t i = s.b; i < s.e; i++) {
+			if (uri[i] == '%') {
+				i += 2;
+			}
+			len++;
 		}
-		len++;
 	}
 	if (len <= 1) {
 		/* Interned: no allocation. */
@@ -328,9 +331,16 @@ void result_of(const quorlin_matching *mt, const unsigned char *uri, zval *resul
 		}
 		const quorlin_result_key &k = mt->keys[i];
 		zval zv;
+		auto read = [&](zval *out) {
+			if (val.kind == QM_STRING) {
+				ZVAL_STR(out, unescaped(uri, d.items.p[val.first].val));
+			} else {
+				value_of(d, val, uri, out);
+			}
+		};
 		if (!k.name) {
 			if (!zend_hash_index_exists(ht, k.index)) {
-				value_of(d, val, uri, &zv);
+				read(&zv);
 				zend_hash_index_add_new(ht, k.index, &zv);
 			}
 			continue;
@@ -338,13 +348,13 @@ void result_of(const quorlin_matching *mt, const unsigned char *uri, zval *resul
 		if (k.first_use) {
 			/* Not in the table yet, which has room: appended with the
 			 * hash the name keeps. */
-			value_of(d, val, uri, &zv);
+			read(&zv);
 			_zend_hash_append(ht, k.name, &zv);
 			continue;
 		}
 		ZVAL_NULL(&zv);
 		if (zval *slot = zend_hash_add(ht, k.name, &zv)) {
-			value_of(d, val, uri, slot);
+			read(slot);
 		}
 	}
 }

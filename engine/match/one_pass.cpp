@@ -126,6 +126,7 @@ enum : uint8_t {
 	ACT_FORK, /* reads it into states x and y (after a separator) */
 	ACT_LIT,  /* fixed text: the z bytes at y of the automaton's bytes, then state x */
 	ACT_RUN,  /* raw characters that keep the thread in state x, while in bitmap y */
+	ACT_PCT,  /* the "%" of a triplet into state x; an ASCII triplet at once, from the RUN node at y */
 };
 
 } // namespace
@@ -188,7 +189,11 @@ void action_of(const qm_automaton *a, uint32_t st, int next, bool anchored, qm_s
 	}
 	uint32_t to[2];
 	const int count = qm_byte_step(a, n, st - n.base, c, to);
-	if (count == 1) {
+	if (count == 1 && c == '%' && n.pct && to[0] == n.base + QM_PCT) {
+		e->action = ACT_PCT;
+		e->x = to[0];
+		e->y = (uint32_t)a->node_of[st];
+	} else if (count == 1) {
 		e->action = ACT_STEP;
 		e->x = to[0];
 	} else if (count == 2) {
@@ -228,11 +233,24 @@ void settle_into(finder &f, qm_scratch *s, const uint32_t *from, int count, size
 	action_of(f.a, st, f.next, anchored, e);
 }
 
-/* Fixed text is mostly a few bytes: compared in place, not by a call. */
+/* Fixed text is mostly a few bytes: compared in place, a word at a time,
+ * not by a call. */
 inline bool same_bytes(const unsigned char *x, const char *y, size_t n)
 {
 	if (n > 16) {
 		return !memcmp(x, y, n);
+	}
+	auto word = [](const void *p, size_t k) {
+		uint64_t v = 0;
+		memcpy(&v, p, k);
+		return v;
+	};
+	if (n >= 8) {
+		/* Two words that overlap where n < 16. */
+		return word(x, 8) == word(y, 8) && word(x + n - 8, 8) == word(y + n - 8, 8);
+	}
+	if (n >= 4) {
+		return word(x, 4) == word(y, 4) && word(x + n - 4, 4) == word(y + n - 4, 4);
 	}
 	for (size_t i = 0; i < n; i++) {
 		if (x[i] != (unsigned char)y[i]) {
@@ -247,7 +265,6 @@ inline bool same_bytes(const unsigned char *x, const char *y, size_t n)
 qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsigned char *uri, size_t len,
                                qm_anchors anchors, size_t *slots, qm_work *w)
 {
-	qm_spend(w, a->slots + 1);
 	for (uint32_t i = 0; i < a->slots; i++) {
 		slots[i] = QM_UNSET;
 	}
@@ -257,16 +274,26 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 	qm_settle_entry *const cache = s->settle;
 	const uint64_t *const sets = a->raw_sets.p;
 	const char *const bytes = a->bytes.p;
-	/* Runs of raw characters stop at the positions rule 0 keeps for fixed
-	 * text, the earlier one first. */
+	/* The work of the loop, kept here and added to `w` on the way out. */
+	size_t spent = a->slots + 1;
+	/* The positions rule 0 keeps for fixed text, the earlier one first:
+	 * runs of raw characters and triplets read at once stop before them. */
 	size_t stop_a = anchors.fragment < anchors.query ? anchors.fragment : anchors.query;
 	size_t stop_b = anchors.fragment < anchors.query ? anchors.query : anchors.fragment;
+	auto stop_after = [&](size_t p) {
+		while (stop_a <= p) {
+			stop_a = stop_b;
+			stop_b = QM_UNSET;
+		}
+		return stop_a < len ? stop_a : len;
+	};
 	finder f;
 	f.a = a;
 	f.w = w;
 	uint32_t at[2] = {0, 0}; /* the state the thread is in; two after a separator */
 	int threads = 1;
 	size_t p = 0;
+	qm_one_pass_result r = QM_ONE_PASS_NO_MATCH;
 	for (;;) {
 		const int next = p < len ? uri[p] : -1;
 		const bool anchored = anchors.at(p);
@@ -277,7 +304,7 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 			qm_settle_entry &c = cache[(key * 0x9E3779B97F4A7C15ull) >> 54];
 			if (__builtin_expect(c.key == key, 1)) {
 				const uint32_t n = c.ops_len;
-				qm_spend(w, 1 + n);
+				spent += 1 + n;
 				if (c.result == QM_ONE_PASS_MATCH) {
 					const int32_t *ops = n <= 3 ? c.ops : s->settle_ops.p + c.ops_off;
 					for (uint32_t i = 0; i < n; i++) {
@@ -302,52 +329,66 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 			e = &fork;
 		}
 		if (e->result != QM_ONE_PASS_MATCH) {
-			return (qm_one_pass_result)e->result;
+			r = (qm_one_pass_result)e->result;
+			break;
 		}
 		threads = 1;
-		switch (e->action) {
-			case ACT_END:
-				return QM_ONE_PASS_MATCH;
-			case ACT_STEP:
-				qm_spend(w, 1);
-				at[0] = e->x;
-				p++;
-				break;
-			case ACT_FORK:
-				qm_spend(w, 1);
-				at[0] = e->x;
-				at[1] = e->y;
-				threads = 2;
-				p++;
-				break;
-			case ACT_LIT: {
-				const size_t rest = e->z;
-				qm_spend(w, (rest < len - p ? rest : len - p) + 1);
-				if (rest > len - p || !same_bytes(uri + p, bytes + e->y, rest)) {
-					return QM_ONE_PASS_NO_MATCH;
-				}
-				at[0] = e->x;
-				p += rest;
+		if (e->action == ACT_RUN) {
+			const size_t end = stop_after(p);
+			const uint64_t *run = sets + 4 * (size_t)e->y;
+			size_t q = p + 1;
+			while (q < end && ((run[uri[q] >> 6] >> (uri[q] & 63)) & 1)) {
+				q++;
+			}
+			spent += q - p;
+			at[0] = e->x;
+			p = q;
+		} else if (e->action == ACT_LIT) {
+			const size_t rest = e->z;
+			spent += (rest < len - p ? rest : len - p) + 1;
+			if (rest > len - p || !same_bytes(uri + p, bytes + e->y, rest)) {
 				break;
 			}
-			case ACT_RUN: {
-				while (stop_a <= p) {
-					stop_a = stop_b;
-					stop_b = QM_UNSET;
+			at[0] = e->x;
+			p += rest;
+		} else if (e->action == ACT_STEP) {
+			spent++;
+			at[0] = e->x;
+			p++;
+		} else if (e->action == ACT_PCT) {
+			/* An ASCII triplet: "%", a digit 0-7, a digit, as the RUN
+			 * node's states read them one by one. Anything else goes on
+			 * a byte at a time. */
+			const unsigned char h = p + 2 < len ? uri[p + 1] : 0, l = p + 2 < len ? uri[p + 2] : 0;
+			if ((qm_chars.c[h] & qm_chars.c[l] & QM_HEX_UPPER) && qm_chars.hex[h] < 8 && p + 2 < stop_after(p)) {
+				const unsigned char byte = (unsigned char)(qm_chars.hex[h] * 16 + qm_chars.hex[l]);
+				const qm_node &n = a->nodes[e->y];
+				/* An unreserved character is never written as a triplet. */
+				const uint32_t t = qm_passes(byte, false)      ? QM_NONE
+				                   : (qm_chars.c[byte] & QM_R) ? n.on_reserved_triplet
+				                                               : n.base + QM_READY1;
+				spent += 3;
+				if (t == QM_NONE) {
+					break;
 				}
-				const size_t end = stop_a < len ? stop_a : len;
-				const uint64_t *run = sets + 4 * (size_t)e->y;
-				size_t q = p + 1;
-				while (q < end && ((run[uri[q] >> 6] >> (uri[q] & 63)) & 1)) {
-					q++;
-				}
-				qm_spend(w, q - p);
+				at[0] = t;
+				p += 3;
+			} else {
+				spent++;
 				at[0] = e->x;
-				p = q;
-				break;
+				p++;
 			}
-			default:
-				return QM_ONE_PASS_NO_MATCH;
+		} else if (e->action == ACT_FORK) {
+			spent++;
+			at[0] = e->x;
+			at[1] = e->y;
+			threads = 2;
+			p++;
+		} else {
+			r = e->action == ACT_END ? QM_ONE_PASS_MATCH : QM_ONE_PASS_NO_MATCH;
+			break;
 		}
 	}
+	qm_spend(w, spent);
+	return r;
 }
