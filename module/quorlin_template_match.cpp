@@ -138,18 +138,14 @@ qm_matcher *build_matcher(const quorlin_form *form)
 /* The decoded text of a span, in a string of its exact length. */
 inline zend_string *unescaped(const unsigned char *uri, qm_span s)
 {
-	size_t len = s.e - s.b;
-	/* Most values hold no triplet: their length is the span's. */
-	const bool plain = !len || !memchr(uri + s.b, '%', len);
-	if (!plain) {
-		len = 0;
-		for (size_t i = s.b; i < s.e; i++) {
-			if (uri[i] == '%') {
-				i += 2;
-			}
-			len++;
-		}
+	/* Most values hold no triplet: copied as they are, at the span's
+	 * length. */
+	size_t i = s.b;
+	while (i < s.e && uri[i] != '%') {
+		i++;
 	}
+	const bool plain = i == s.e;
+	const size_t len = plain ? s.e - s.b : qm_unescaped_len(uri, s);
 	if (len <= 1) {
 		/* Interned: no allocation. */
 		if (len == 0) {
