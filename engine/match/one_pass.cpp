@@ -120,12 +120,13 @@ struct finder {
 
 /* How the state that reads the byte goes on. */
 enum : uint8_t {
-	ACT_END,  /* the end of the URI: the final state is reached */
-	ACT_FAIL, /* the state cannot read the byte */
+	ACT_END,   /* the end of the URI: the final state is reached */
+	ACT_FAIL,  /* no state reads the byte */
+	ACT_TWO,   /* two states can read it: the full simulation runs */
 	ACT_STEP, /* reads it into state x */
 	ACT_FORK, /* reads it into states x and y (after a separator) */
 	ACT_LIT,  /* fixed text: the z bytes at y of the automaton's bytes, then state x */
-	ACT_RUN,  /* raw characters that keep the thread in state x, while in bitmap y */
+	ACT_RUN,  /* raw characters that keep the thread in state x, while in bitmap y (byte table z) */
 	ACT_PCT,  /* the "%" of a triplet into state x; an ASCII triplet at once, from the RUN node at y */
 };
 
@@ -135,18 +136,51 @@ enum : uint8_t {
  * whether rule 0 keeps the position for fixed text. Direct-mapped; a miss
  * is only slower. */
 struct qm_settle_entry {
-	uint64_t key;     /* see key_of(); 0 for an empty entry */
+	uint64_t key; /* see key_of(); 0 for an empty entry */
 	uint32_t x, y, z;
-	uint32_t ops_off; /* slots to set, in qm_scratch::settle_ops, when more than fit in `ops` */
-	int32_t ops[3];
-	uint16_t ops_len;
-	uint8_t result; /* of following the epsilon edges: a qm_one_pass_result */
+	union {
+		int32_t ops[2];   /* the slots to set, when ops_len <= 2 */
+		uint32_t ops_off; /* else where they are in qm_scratch::settle_ops */
+	};
+	uint8_t ops_len; /* at most MAX_DEPTH */
 	uint8_t action;
+};
+static_assert(sizeof(qm_settle_entry) == 32, "two entries a 64-byte line");
+
+/* Two ways a set: two keys that hash alike both stay. */
+constexpr size_t SETTLE_SETS = 256;
+constexpr size_t SETTLE_ENTRIES = 2 * SETTLE_SETS;
+constexpr uint32_t RUN_TABLES = 8;
+
+struct qm_settle_cache {
+	qm_settle_entry entries[SETTLE_ENTRIES];
+	/* The bitmaps of the first runs met as tables of a byte a byte, which
+	 * a run reads with one load a byte; later ones are read as bitmaps. */
+	uint32_t run_sets[RUN_TABLES];
+	uint32_t run_tables;
+	uint8_t run_table[RUN_TABLES][256];
 };
 
 namespace {
 
-constexpr size_t SETTLE_ENTRIES = 1024;
+/* The table of bitmap `set`, made if there is room, or QM_NONE. */
+uint32_t run_table_of(qm_settle_cache *cache, const qm_automaton *a, uint32_t set)
+{
+	for (uint32_t i = 0; i < cache->run_tables; i++) {
+		if (cache->run_sets[i] == set) {
+			return i;
+		}
+	}
+	if (cache->run_tables == RUN_TABLES) {
+		return QM_NONE;
+	}
+	const uint32_t i = cache->run_tables++;
+	cache->run_sets[i] = set;
+	for (int b = 0; b < 256; b++) {
+		cache->run_table[i][b] = qm_set_has(a, set, (unsigned char)b);
+	}
+	return i;
+}
 
 inline uint64_t key_of(uint32_t state, int next, bool anchored)
 {
@@ -155,7 +189,7 @@ inline uint64_t key_of(uint32_t state, int next, bool anchored)
 
 /* How `st`, which the epsilon edges reached, reads `next` at a position
  * that rule 0 keeps for fixed text or not. */
-void action_of(const qm_automaton *a, uint32_t st, int next, bool anchored, qm_settle_entry *e)
+void action_of(qm_settle_cache *cache, const qm_automaton *a, uint32_t st, int next, bool anchored, qm_settle_entry *e)
 {
 	if (next < 0) {
 		e->action = st == a->final_state ? ACT_END : ACT_FAIL;
@@ -185,6 +219,7 @@ void action_of(const qm_automaton *a, uint32_t st, int next, bool anchored, qm_s
 		e->action = ACT_RUN;
 		e->x = n.base + QM_READY1;
 		e->y = n.solo;
+		e->z = run_table_of(cache, a, n.solo);
 		return;
 	}
 	uint32_t to[2];
@@ -210,27 +245,28 @@ void settle_into(finder &f, qm_scratch *s, const uint32_t *from, int count, size
 {
 	uint32_t st = 0;
 	const qm_one_pass_result r = f.settle(from, count, pos, slots, &st);
-	e->result = (uint8_t)r;
 	e->ops_len = 0;
-	e->ops_off = (uint32_t)s->settle_ops.len;
-	e->action = ACT_FAIL;
 	if (r != QM_ONE_PASS_MATCH) {
+		e->action = r == QM_ONE_PASS_AMBIGUOUS ? ACT_TWO : ACT_FAIL;
 		return;
 	}
+	const size_t off = s->settle_ops.len;
 	for (int i = 0; i < f.found_count; i++) {
 		if (f.found_ops[i] >= 0) {
 			s->settle_ops.push(f.found_ops[i]);
 			e->ops_len++;
 		}
 	}
-	if (e->ops_len <= 3) {
+	if (e->ops_len <= 2) {
 		/* Few slots (the usual case): kept in the entry itself. */
 		for (uint32_t i = 0; i < e->ops_len; i++) {
-			e->ops[i] = s->settle_ops[e->ops_off + i];
+			e->ops[i] = s->settle_ops[off + i];
 		}
-		s->settle_ops.len = e->ops_off;
+		s->settle_ops.len = off;
+	} else {
+		e->ops_off = (uint32_t)off;
 	}
-	action_of(f.a, st, f.next, anchored, e);
+	action_of(s->settle, f.a, st, f.next, anchored, e);
 }
 
 /* Fixed text is mostly a few bytes: compared in place, a word at a time,
@@ -269,9 +305,9 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 		slots[i] = QM_UNSET;
 	}
 	if (!s->settle) {
-		s->settle = (qm_settle_entry *)ecalloc(SETTLE_ENTRIES, sizeof(qm_settle_entry));
+		s->settle = (qm_settle_cache *)ecalloc(1, sizeof(qm_settle_cache));
 	}
-	qm_settle_entry *const cache = s->settle;
+	qm_settle_entry *const cache = s->settle->entries;
 	const uint64_t *const sets = a->raw_sets.p;
 	const char *const bytes = a->bytes.p;
 	/* The work of the loop, kept here and added to `w` on the way out. */
@@ -301,12 +337,13 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 		qm_settle_entry fork;
 		if (threads == 1) {
 			const uint64_t key = key_of(at[0], next, anchored);
-			qm_settle_entry &c = cache[(key * 0x9E3779B97F4A7C15ull) >> 54];
-			if (__builtin_expect(c.key == key, 1)) {
-				const uint32_t n = c.ops_len;
+			qm_settle_entry *c = cache + 2 * ((key * 0x9E3779B97F4A7C15ull) >> 56);
+			if (__builtin_expect(c->key == key || (++c)->key == key, 1)) {
+				const uint32_t n = c->ops_len;
 				spent += 1 + n;
-				if (c.result == QM_ONE_PASS_MATCH) {
-					const int32_t *ops = n <= 3 ? c.ops : s->settle_ops.p + c.ops_off;
+				if (n) {
+					/* Most steps set no slot. */
+					const int32_t *ops = n <= 2 ? c->ops : s->settle_ops.p + c->ops_off;
 					for (uint32_t i = 0; i < n; i++) {
 						slots[ops[i]] = p;
 					}
@@ -317,28 +354,36 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 					memset(cache, 0, sizeof(qm_settle_entry) * SETTLE_ENTRIES);
 					s->settle_ops.len = 0;
 				}
+				/* The newest key takes the first way, the one it held goes
+				 * to the second. */
+				c[0] = c[-1];
+				c--;
 				f.next = next;
-				settle_into(f, s, at, 1, p, anchored, slots, &c);
-				c.key = key;
+				settle_into(f, s, at, 1, p, anchored, slots, c);
+				c->key = key;
 			}
-			e = &c;
+			e = c;
 		} else {
+			const size_t off = s->settle_ops.len;
 			f.next = next;
 			settle_into(f, s, at, threads, p, anchored, slots, &fork);
-			s->settle_ops.len = fork.ops_off;
+			s->settle_ops.len = off;
 			e = &fork;
-		}
-		if (e->result != QM_ONE_PASS_MATCH) {
-			r = (qm_one_pass_result)e->result;
-			break;
 		}
 		threads = 1;
 		if (e->action == ACT_RUN) {
 			const size_t end = stop_after(p);
-			const uint64_t *run = sets + 4 * (size_t)e->y;
 			size_t q = p + 1;
-			while (q < end && ((run[uri[q] >> 6] >> (uri[q] & 63)) & 1)) {
-				q++;
+			if (e->z != QM_NONE) {
+				const uint8_t *run = s->settle->run_table[e->z];
+				while (q < end && run[uri[q]]) {
+					q++;
+				}
+			} else {
+				const uint64_t *run = sets + 4 * (size_t)e->y;
+				while (q < end && ((run[uri[q] >> 6] >> (uri[q] & 63)) & 1)) {
+					q++;
+				}
 			}
 			spent += q - p;
 			at[0] = e->x;
@@ -385,7 +430,9 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 			threads = 2;
 			p++;
 		} else {
-			r = e->action == ACT_END ? QM_ONE_PASS_MATCH : QM_ONE_PASS_NO_MATCH;
+			r = e->action == ACT_END   ? QM_ONE_PASS_MATCH
+			    : e->action == ACT_TWO ? QM_ONE_PASS_AMBIGUOUS
+			                           : QM_ONE_PASS_NO_MATCH;
 			break;
 		}
 	}

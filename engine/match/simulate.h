@@ -26,7 +26,7 @@ struct qm_limit {
 
 /* What a lone thread meets at a state and a byte, kept across runs by the
  * one-thread run (one_pass.cpp). */
-struct qm_settle_entry;
+struct qm_settle_cache;
 
 /* Working memory of a run, kept between runs of the same automaton. */
 struct qm_scratch {
@@ -44,7 +44,7 @@ struct qm_scratch {
 	qm_vec<size_t> blocks;                    /* capture blocks, `slots` each */
 	qm_vec<uint32_t> refs;                    /* references per block */
 	qm_vec<uint32_t> free_blocks;
-	qm_settle_entry *settle = nullptr; /* allocated by the first one-thread run */
+	qm_settle_cache *settle = nullptr; /* allocated by the first one-thread run */
 	qm_vec<int32_t> settle_ops;
 	qm_vec<qm_limit> limits;      /* for this URI, added by earlier runs */
 	/* Starts that the same limits name fall in one interval between the
