@@ -120,21 +120,21 @@ struct finder {
 
 /* How the state that reads the byte goes on. */
 enum : uint8_t {
-	ACT_END,   /* the end of the URI: the final state is reached */
-	ACT_FAIL,  /* no state reads the byte */
-	ACT_TWO,   /* two states can read it: the full simulation runs */
+	ACT_END,  /* the end of the URI: the final state is reached */
+	ACT_FAIL, /* no state reads the byte */
+	ACT_TWO,  /* two states can read it: the full simulation runs */
 	ACT_STEP, /* reads it into state x */
 	ACT_FORK, /* reads it into states x and y (after a separator) */
 	ACT_LIT,  /* fixed text: the z bytes at y of the automaton's bytes, then state x */
 	ACT_RUN,  /* raw characters that keep the thread in state x, while in bitmap y (byte table z) */
-	ACT_PCT,  /* the "%" of a triplet into state x; an ASCII triplet at once, from the RUN node at y */
+	ACT_PCT,  /* the "%" of a triplet into state x; an ASCII triplet at once, by RUN node y */
 };
 
 } // namespace
 
-/* Keyed by the state the thread is in, the byte (-1 at the end) and
- * whether rule 0 keeps the position for fixed text. Direct-mapped; a miss
- * is only slower. */
+/* What follows from the state the thread is in, the byte (-1 at the end)
+ * and whether rule 0 keeps the position for fixed text: the slots set at
+ * the position and the action. A miss is only slower. */
 struct qm_settle_entry {
 	uint64_t key; /* see key_of(); 0 for an empty entry */
 	uint32_t x, y, z;
