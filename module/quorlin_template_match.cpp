@@ -135,17 +135,35 @@ qm_matcher *build_matcher(const quorlin_form *form)
 	return m;
 }
 
+/* Copies n bytes, most often a few: words that overlap, not a call. */
+inline void copy_short(char *dst, const unsigned char *src, size_t n)
+{
+	if (n > 16) {
+		memcpy(dst, src, n);
+	} else if (n >= 8) {
+		memcpy(dst, src, 8);
+		memcpy(dst + n - 8, src + n - 8, 8);
+	} else if (n >= 4) {
+		memcpy(dst, src, 4);
+		memcpy(dst + n - 4, src + n - 4, 4);
+	} else {
+		for (size_t i = 0; i < n; i++) {
+			dst[i] = (char)src[i];
+		}
+	}
+}
+
 /* The decoded text of a span, in a string of its exact length. */
 inline zend_string *unescaped(const unsigned char *uri, qm_span s)
 {
-	/* Most values hold no triplet: copied as they are, at the span's
-	 * length. */
+	/* Most values hold no triplet: copied as they are. Else the text
+	 * before the first is, and the rest is decoded. */
 	size_t i = s.b;
 	while (i < s.e && uri[i] != '%') {
 		i++;
 	}
-	const bool plain = i == s.e;
-	const size_t len = plain ? s.e - s.b : qm_unescaped_len(uri, s);
+	const qm_span rest{i, s.e};
+	const size_t len = (i - s.b) + (i < s.e ? qm_unescaped_len(uri, rest) : 0);
 	if (len <= 1) {
 		/* Interned: no allocation. */
 		if (len == 0) {
@@ -156,10 +174,9 @@ inline zend_string *unescaped(const unsigned char *uri, qm_span s)
 		return ZSTR_CHAR((unsigned char)c);
 	}
 	zend_string *str = zend_string_alloc(len, 0);
-	if (plain) {
-		memcpy(ZSTR_VAL(str), uri + s.b, len);
-	} else {
-		qm_unescape(uri, s, ZSTR_VAL(str));
+	copy_short(ZSTR_VAL(str), uri + s.b, i - s.b);
+	if (i < s.e) {
+		qm_unescape(uri, rest, ZSTR_VAL(str) + (i - s.b));
 	}
 	ZSTR_VAL(str)[len] = '\0';
 	return str;
