@@ -182,13 +182,10 @@ inline zend_string *unescaped(const unsigned char *uri, qm_span s)
 	return str;
 }
 
-void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
+/* A list or a map. */
+void array_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
 {
 	const qm_item *items = d.items.p + v.first;
-	if (v.kind == QM_STRING) {
-		ZVAL_STR(out, unescaped(uri, items[0].val));
-		return;
-	}
 	if (v.kind == QM_LIST) {
 		size_t count = 1;
 		for (size_t i = v.span.b; i < v.span.e; i++) {
@@ -211,6 +208,16 @@ void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, 
 		zend_string *key = unescaped(uri, items[i].key);
 		zend_symtable_update(Z_ARRVAL_P(out), key, &val);
 		zend_string_release(key);
+	}
+}
+
+/* Most values are strings: read here, without a call. */
+inline void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
+{
+	if (v.kind == QM_STRING) {
+		ZVAL_STR(out, unescaped(uri, d.items.p[v.first].val));
+	} else {
+		array_of(d, v, uri, out);
 	}
 }
 
@@ -344,16 +351,9 @@ void result_of(const quorlin_matching *mt, const unsigned char *uri, zval *resul
 		}
 		const quorlin_result_key &k = mt->keys[i];
 		zval zv;
-		auto read = [&](zval *out) {
-			if (val.kind == QM_STRING) {
-				ZVAL_STR(out, unescaped(uri, d.items.p[val.first].val));
-			} else {
-				value_of(d, val, uri, out);
-			}
-		};
 		if (!k.name) {
 			if (!zend_hash_index_exists(ht, k.index)) {
-				read(&zv);
+				value_of(d, val, uri, &zv);
 				zend_hash_index_add_new(ht, k.index, &zv);
 			}
 			continue;
@@ -361,13 +361,13 @@ void result_of(const quorlin_matching *mt, const unsigned char *uri, zval *resul
 		if (k.first_use) {
 			/* Not in the table yet, which has room: appended with the
 			 * hash the name keeps. */
-			read(&zv);
+			value_of(d, val, uri, &zv);
 			_zend_hash_append(ht, k.name, &zv);
 			continue;
 		}
 		ZVAL_NULL(&zv);
 		if (zval *slot = zend_hash_add(ht, k.name, &zv)) {
-			read(slot);
+			value_of(d, val, uri, slot);
 		}
 	}
 }
