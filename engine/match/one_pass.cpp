@@ -148,7 +148,8 @@ struct qm_settle_entry {
 static_assert(sizeof(qm_settle_entry) == 32, "two entries a 64-byte line");
 
 /* Two ways a set: two keys that hash alike both stay. */
-constexpr size_t SETTLE_SETS = 256;
+constexpr int SETTLE_BITS = 8;
+constexpr size_t SETTLE_SETS = size_t(1) << SETTLE_BITS;
 constexpr size_t SETTLE_ENTRIES = 2 * SETTLE_SETS;
 constexpr uint32_t RUN_TABLES = 8;
 
@@ -337,7 +338,7 @@ qm_one_pass_result qm_one_pass(const qm_automaton *a, qm_scratch *s, const unsig
 		qm_settle_entry fork;
 		if (threads == 1) {
 			const uint64_t key = key_of(at[0], next, anchored);
-			qm_settle_entry *c = cache + 2 * ((key * 0x9E3779B97F4A7C15ull) >> 56);
+			qm_settle_entry *c = cache + 2 * ((key * 0x9E3779B97F4A7C15ull) >> (64 - SETTLE_BITS));
 			if (__builtin_expect(c->key == key || (++c)->key == key, 1)) {
 				const uint32_t n = c->ops_len;
 				spent += 1 + n;
