@@ -24,18 +24,9 @@ struct qm_limit {
 	uint8_t form; /* QM_FORM_ANY, or the one reading it holds for */
 };
 
-/* What a lone thread entering a state meets, by the next byte: the one
- * state that reads on and the slots set on the way (a pure function of
- * the state and the byte, so kept across runs), or that none or several
- * do. Direct-mapped; a miss is only slower. */
-struct qm_settle_entry {
-	uint64_t key;      /* state << 9 | next byte + 1, 0 for an empty entry */
-	uint32_t state;
-	uint32_t ops_off;  /* slots to set, in qm_scratch::settle_ops */
-	uint16_t ops_len;
-	uint8_t result;    /* a qm_one_pass_result */
-};
-constexpr size_t QM_SETTLE_ENTRIES = 1024;
+/* What a lone thread meets at a state and a byte, kept across runs by the
+ * one-thread run (one_pass.cpp). */
+struct qm_settle_cache;
 
 /* Working memory of a run, kept between runs of the same automaton. */
 struct qm_scratch {
@@ -53,7 +44,7 @@ struct qm_scratch {
 	qm_vec<size_t> blocks;                    /* capture blocks, `slots` each */
 	qm_vec<uint32_t> refs;                    /* references per block */
 	qm_vec<uint32_t> free_blocks;
-	qm_settle_entry *settle = nullptr; /* QM_SETTLE_ENTRIES, allocated by the first one-thread run */
+	qm_settle_cache *settle = nullptr; /* allocated by the first one-thread run */
 	qm_vec<int32_t> settle_ops;
 	qm_vec<qm_limit> limits;      /* for this URI, added by earlier runs */
 	/* Starts that the same limits name fall in one interval between the
