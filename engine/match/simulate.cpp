@@ -6,95 +6,268 @@
 
 namespace {
 
-/* The preference between two threads at the same state and position, > 0
- * when `x` is preferred. Both have passed the same expressions, so they
- * differ only in positions. In order: the expressions' ends, leftmost first,
- * later preferred (the leftmost expression takes the longest text); then,
- * expression by expression, more variables with text, the earlier
- * variables, and later starts of the later variables (the earlier take
- * the most). An expression with no text holds no value, whatever path
- * read it. */
-int prefer(const qm_automaton *a, const size_t *x, const size_t *y)
-{
-	const size_t n = a->exprs.len;
-	for (size_t e = 0; e < n; e++) {
-		size_t ex = x[qm_slot_end(e)], ey = y[qm_slot_end(e)];
-		if (ex == QM_UNSET || ey == QM_UNSET) {
-			break;
-		}
-		if (ex != ey) {
-			return ex > ey ? 1 : -1;
-		}
-	}
-	const size_t v0 = 2 * n;
-	for (size_t e = 0; e < n; e++) {
-		if (x[qm_slot_start(e)] == QM_UNSET) {
-			break;
-		}
-		size_t end = x[qm_slot_end(e)];
-		if (end != QM_UNSET && end == x[qm_slot_start(e)]) {
-			continue;
-		}
-		const qm_expr_info &ex = a->exprs[e];
-		uint32_t gx = 0, gy = 0;
-		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
-			gx += x[v0 + v] != QM_UNSET;
-			gy += y[v0 + v] != QM_UNSET;
-		}
-		if (gx != gy) {
-			return gx > gy ? 1 : -1;
-		}
-		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
-			bool dx = x[v0 + v] != QM_UNSET, dy = y[v0 + v] != QM_UNSET;
-			if (dx != dy) {
-				return dx ? 1 : -1;
-			}
-		}
-		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
-			if (x[v0 + v] != y[v0 + v]) {
-				return x[v0 + v] > y[v0 + v] ? 1 : -1;
-			}
-		}
-	}
-	return 0;
-}
-
 struct runner {
 	const qm_automaton *a;
 	qm_scratch *s;
-	uint32_t S;
 	int next; /* the byte at the position being entered, -1 at the end */
 	qm_work *w;
 
-	size_t *block(uint32_t b) { return s->blocks.p + (size_t)b * S; }
+	qm_thread_head &head(uint32_t b) { return s->heads.p[b]; }
+	qm_capture &cap(uint32_t c) { return s->captures.p[c]; }
 
-	uint32_t new_block()
+	uint32_t new_head()
 	{
 		uint32_t b;
-		if (s->free_blocks.len) {
-			b = s->free_blocks.p[--s->free_blocks.len];
+		if (s->free_heads.len) {
+			b = s->free_heads.p[--s->free_heads.len];
 		} else {
 			b = (uint32_t)s->refs.len;
 			s->refs.push(0);
-			s->blocks.reserve(s->blocks.len + S);
-			s->blocks.len += S;
+			s->heads.push(qm_thread_head{QM_NONE, QM_NONE, QM_UNSET});
 		}
 		s->refs[b] = 0;
 		return b;
 	}
 
+	uint32_t new_capture()
+	{
+		if (s->free_captures.len) {
+			return s->free_captures.p[--s->free_captures.len];
+		}
+		if (s->captures.len == UINT32_MAX - 1) {
+			zend_error_noreturn(E_ERROR, "Template too large to match");
+		}
+		s->captures.push(qm_capture{});
+		return (uint32_t)(s->captures.len - 1);
+	}
+
+	void hold(uint32_t c)
+	{
+		if (c != QM_NONE) {
+			cap(c).refs++;
+		}
+	}
+
+	void release_vars(uint32_t c)
+	{
+		while (c != QM_NONE && --cap(c).refs == 0) {
+			s->free_captures.push(c);
+			c = cap(c).parent;
+		}
+	}
+
+	void release_exprs(uint32_t c)
+	{
+		while (c != QM_NONE && --cap(c).refs == 0) {
+			s->free_captures.push(c);
+			release_vars(cap(c).more);
+			c = cap(c).parent;
+		}
+	}
+
+	void free_head(uint32_t b)
+	{
+		qm_thread_head &h = head(b);
+		release_exprs(h.exprs);
+		release_vars(h.vars);
+		h.exprs = h.vars = QM_NONE;
+		s->free_heads.push(b);
+	}
+
 	void unref(uint32_t b)
 	{
 		if (--s->refs[b] == 0) {
-			s->free_blocks.push(b);
+			free_head(b);
 		}
 	}
 
 	void drop_if_unused(uint32_t b)
 	{
 		if (s->refs[b] == 0) {
-			s->free_blocks.push(b);
+			free_head(b);
 		}
+	}
+
+	/* A copy of head b, holding what it holds. */
+	uint32_t copy_head(uint32_t b)
+	{
+		uint32_t d = new_head();
+		qm_thread_head h = head(b);
+		hold(h.exprs);
+		hold(h.vars);
+		head(d) = h;
+		return d;
+	}
+
+	/* The start of variable `var`'s text in head b: the thread reads that
+	 * variable, so it is the latest of its expression's list. */
+	size_t var_start(uint32_t b, uint32_t var)
+	{
+		for (uint32_t c = head(b).vars; c != QM_NONE; c = cap(c).parent) {
+			if (cap(c).index == var) {
+				return cap(c).pos;
+			}
+		}
+		return QM_UNSET;
+	}
+
+	/* Whether capture slot `slot` of head b holds `pos` already. */
+	bool holds(uint32_t b, int32_t slot, size_t pos)
+	{
+		const qm_thread_head &h = head(b);
+		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
+		if ((uint32_t)slot >= v0) {
+			return h.vars != QM_NONE && cap(h.vars).index == (uint32_t)slot - v0 && cap(h.vars).pos == pos;
+		}
+		if (slot % 2 == 0) {
+			return h.start == pos;
+		}
+		return h.exprs != QM_NONE && cap(h.exprs).index == (uint32_t)slot / 2 && cap(h.exprs).pos == pos
+		       && h.start == QM_UNSET && h.vars == QM_NONE;
+	}
+
+	/* Records `pos` in capture slot `slot` of head b (held by no one else):
+	 * an expression's start, a variable's start, or an expression's end,
+	 * which closes the expression into the list of those read. */
+	void set(uint32_t b, int32_t slot, size_t pos)
+	{
+		qm_thread_head &h = head(b);
+		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
+		qm_spend(w, 1);
+		if ((uint32_t)slot >= v0) {
+			uint32_t c = new_capture();
+			qm_capture &e = cap(c);
+			e.pos = pos;
+			e.start = QM_UNSET;
+			e.parent = h.vars;
+			e.refs = 1;
+			e.index = (uint32_t)slot - v0;
+			e.more = h.vars == QM_NONE ? 1 : cap(h.vars).more + 1;
+			head(b).vars = c;
+		} else if (slot % 2 == 0) {
+			h.start = pos;
+		} else {
+			uint32_t c = new_capture();
+			qm_capture &e = cap(c);
+			qm_thread_head &hh = head(b);
+			e.pos = pos;
+			e.start = hh.start;
+			e.parent = hh.exprs;
+			e.refs = 1;
+			e.index = (uint32_t)slot / 2;
+			e.more = hh.vars;
+			hh.exprs = c;
+			hh.vars = QM_NONE;
+			hh.start = QM_UNSET;
+		}
+	}
+
+	/* The preference between two lists of variables of one expression:
+	 * more variables with text, then the earlier variables, then later
+	 * starts of the earlier ones first (the earlier take the most). */
+	int prefer_vars(uint32_t x, uint32_t y)
+	{
+		if (x == y) {
+			return 0;
+		}
+		uint32_t gx = x == QM_NONE ? 0 : cap(x).more, gy = y == QM_NONE ? 0 : cap(y).more;
+		if (gx != gy) {
+			return gx > gy ? 1 : -1;
+		}
+		/* Same lengths: the lists differ in their latest entries, down to
+		 * the first one they share. Kept after the entries the caller keeps
+		 * in `pairs`. */
+		const size_t base = s->pairs.len;
+		for (; x != y; x = cap(x).parent, y = cap(y).parent) {
+			s->pairs.push(x);
+			s->pairs.push(y);
+		}
+		qm_spend(w, s->pairs.len - base);
+		int c = 0;
+		for (size_t i = s->pairs.len; i > base && !c; i -= 2) {
+			const qm_capture &cx = cap(s->pairs[i - 2]), &cy = cap(s->pairs[i - 1]);
+			if (cx.index != cy.index) {
+				c = cx.index < cy.index ? 1 : -1;
+			}
+		}
+		for (size_t i = s->pairs.len; i > base && !c; i -= 2) {
+			const qm_capture &cx = cap(s->pairs[i - 2]), &cy = cap(s->pairs[i - 1]);
+			if (cx.pos != cy.pos) {
+				c = cx.pos > cy.pos ? 1 : -1;
+			}
+		}
+		s->pairs.len = base;
+		return c;
+	}
+
+	/* The preference between two threads at the same state and position,
+	 * > 0 when `x` is preferred. Both have passed the same expressions, so
+	 * they differ only in positions. In order: the expressions' ends,
+	 * leftmost first, later preferred (the leftmost expression takes the
+	 * longest text); then, expression by expression, the variables (as
+	 * prefer_vars). An expression with no text holds no value, whatever
+	 * path read it. */
+	int prefer(uint32_t bx, uint32_t by)
+	{
+		const qm_thread_head x = head(bx), y = head(by);
+		s->pairs.len = 0;
+		if (x.exprs != y.exprs) {
+			/* The expressions where the lists differ, newest first. */
+			for (uint32_t ex = x.exprs, ey = y.exprs; ex != ey; ex = cap(ex).parent, ey = cap(ey).parent) {
+				s->pairs.push(ex);
+				s->pairs.push(ey);
+			}
+			const size_t n = s->pairs.len;
+			qm_spend(w, n);
+			for (size_t i = n; i > 0; i -= 2) {
+				const size_t ex = cap(s->pairs[i - 2]).pos, ey = cap(s->pairs[i - 1]).pos;
+				if (ex != ey) {
+					return ex > ey ? 1 : -1;
+				}
+			}
+			/* The same ends: the variables, oldest expression first. */
+			for (size_t i = n; i > 0; i -= 2) {
+				const qm_capture &cx = cap(s->pairs[i - 2]), &cy = cap(s->pairs[i - 1]);
+				if (cx.pos == cx.start) {
+					continue;
+				}
+				int c = prefer_vars(cx.more, cy.more);
+				if (c) {
+					return c;
+				}
+			}
+		}
+		if (x.start == QM_UNSET) {
+			return 0;
+		}
+		return prefer_vars(x.vars, y.vars);
+	}
+
+	/* Fills the slots of head b into out (a->slots of them). */
+	void write_slots(uint32_t b, size_t *out)
+	{
+		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
+		for (uint32_t i = 0; i < a->slots; i++) {
+			out[i] = QM_UNSET;
+		}
+		const qm_thread_head &h = head(b);
+		uint32_t e = h.exprs;
+		uint32_t vars = h.vars;
+		size_t start = h.start;
+		for (;;) {
+			for (uint32_t c = vars; c != QM_NONE; c = cap(c).parent) {
+				out[v0 + cap(c).index] = cap(c).pos;
+			}
+			if (e == QM_NONE) {
+				break;
+			}
+			const qm_capture &ce = cap(e);
+			out[qm_slot_start(ce.index)] = ce.start;
+			out[qm_slot_end(ce.index)] = ce.pos;
+			vars = ce.more;
+			e = ce.parent;
+		}
+		(void)start;
 	}
 
 	uint32_t variant(uint32_t state, uint32_t b)
@@ -103,7 +276,7 @@ struct runner {
 		if (var == QM_NONE || !s->limited[var]) {
 			return 0;
 		}
-		const size_t start = block(b)[qm_slot_var(a, var)];
+		const size_t start = var_start(b, var);
 		const size_t *lo = s->cuts.p + s->cut_begin[var], *hi = s->cuts.p + s->cut_begin[var + 1];
 		/* Interval index: the number of cuts at or below the start. */
 		size_t k = 0;
@@ -143,10 +316,8 @@ struct runner {
 			}
 			return;
 		}
-		if (old != b) {
-			qm_spend(w, S + 1);
-		}
-		if (old != b && prefer(a, block(b), block(old)) > 0) {
+		qm_spend(w, 1);
+		if (old != b && prefer(b, old) > 0) {
 			s->thread[g][x] = b;
 			s->refs[b]++;
 			unref(old);
@@ -176,34 +347,32 @@ struct runner {
 				qm_spend(w, 1 + n.edge_count);
 				if (n.kind == QM_CTRL && state != a->final_state) {
 					/* Done with this state: its thread's hold passes to
-					 * this loop, and a block no one else holds is changed
-					 * in place rather than copied. */
-					s->thread[g][x] = QM_NONE;
-					uint32_t derived = QM_NONE;
-					int32_t derived_slot = -1;
-					for (uint32_t i = 0; i < n.edge_count; i++) {
-						const qm_edge &e = a->edges[n.edge_off + i];
-						if (!viable(e.target)) {
-							continue;
-						}
-						uint32_t use = b;
-						if (e.slot >= 0 && block(b)[e.slot] != pos) {
-							if (n.uniform && s->refs[b] == 1) {
-								block(b)[e.slot] = pos;
-							} else {
-								if (derived == QM_NONE || derived_slot != e.slot) {
-									if (derived != QM_NONE) {
-										drop_if_unused(derived);
-									}
-									derived = new_block();
-									qm_spend(w, S);
-									memcpy(block(derived), block(b), sizeof(size_t) * S);
-									block(derived)[e.slot] = pos;
-									derived_slot = e.slot;
-								}
-								use = derived;
+					 * this loop, and a head no one else holds is changed
+						 * in place rather than copied. */
+						s->thread[g][x] = QM_NONE;
+						uint32_t derived = QM_NONE;
+						int32_t derived_slot = -1;
+						for (uint32_t i = 0; i < n.edge_count; i++) {
+							const qm_edge &e = a->edges[n.edge_off + i];
+							if (!viable(e.target)) {
+								continue;
 							}
-						}
+							uint32_t use = b;
+							if (e.slot >= 0 && !holds(b, e.slot, pos)) {
+								if (n.uniform && s->refs[b] == 1) {
+									set(b, e.slot, pos);
+								} else {
+									if (derived == QM_NONE || derived_slot != e.slot) {
+										if (derived != QM_NONE) {
+											drop_if_unused(derived);
+										}
+										derived = copy_head(b);
+										set(derived, e.slot, pos);
+										derived_slot = e.slot;
+									}
+									use = derived;
+								}
+							}
 						offer(g, e.target, use);
 					}
 					if (derived != QM_NONE) {
@@ -228,7 +397,7 @@ struct runner {
 		if (!s->limited.len || !s->limited[n.var]) {
 			return false;
 		}
-		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		const size_t start = var_start(b, n.var);
 		qm_spend(w, s->limits.len);
 		for (size_t i = 0; i < s->limits.len; i++) {
 			const qm_limit &l = s->limits[i];
@@ -247,7 +416,7 @@ struct runner {
 		if (!s->limited.len || !s->limited[n.var]) {
 			return false;
 		}
-		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		const size_t start = var_start(b, n.var);
 		qm_spend(w, s->limits.len);
 		for (size_t i = 0; i < s->limits.len; i++) {
 			const qm_limit &l = s->limits[i];
@@ -398,13 +567,11 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
                  size_t *out, qm_work *w)
 {
 	scratch_fit(s, a, w);
-	qm_spend(w, a->slots + a->vars.len + 1);
-	runner r{a, s, a->slots, len ? uri[0] : -1, w};
+	qm_spend(w, a->vars.len + 1);
+	s->simulated++;
+	runner r{a, s, len ? uri[0] : -1, w};
 	int g = 0;
-	uint32_t start = r.new_block();
-	for (uint32_t i = 0; i < a->slots; i++) {
-		r.block(start)[i] = QM_UNSET;
-	}
+	uint32_t start = r.new_head();
 	r.offer(g, 0, start);
 	r.drop_if_unused(start);
 	r.closure(g, 0);
@@ -451,8 +618,17 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				if (c == (unsigned char)a->bytes[n.lit_off + (state - n.base)]) {
 					r.offer(h, state + 1, b);
 				}
-			} else if (n.kind == QM_RUN && !anchors.at(p)) {
-				r.step_run(h, n, state - n.base, c, b, p);
+			} else if (n.kind == QM_RUN) {
+				if (!anchors.at(p)) {
+					r.step_run(h, n, state - n.base, c, b, p);
+				} else {
+					/* Rule 0 keeps the anchor for fixed text: note that a
+					 * value could have read on here. */
+					uint32_t to[2];
+					if (qm_byte_step(a, n, state - n.base, c, to) > 0) {
+						s->anchor_reads |= p == anchors.fragment ? 1 : 2;
+					}
+				}
 			}
 		}
 		r.retire(g);
@@ -462,10 +638,22 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	}
 	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
 	bool ok = won != QM_NONE && !qm_spent(w);
-	if (ok && a->slots) {
-		memcpy(out, r.block(won), sizeof(size_t) * a->slots);
+	if (ok) {
+		qm_spend(w, a->slots);
+		r.write_slots(won, out);
 	}
 	r.retire(g);
+	/* What a long URI needed is not kept with the object: every entry is
+	 * free again, and the lists of a short one fit in a few per state. */
+	if (s->captures.cap > 4 * ((size_t)a->states + a->slots) + 4096) {
+		s->captures.release();
+		s->free_captures.release();
+	}
+	if (s->heads.cap > 4 * (size_t)a->states * s->width + 4096) {
+		s->heads.release();
+		s->refs.release();
+		s->free_heads.release();
+	}
 	return ok;
 }
 
@@ -483,9 +671,12 @@ void qm_scratch_free(qm_scratch *s)
 		efree(s->pending);
 		s->pending = nullptr;
 	}
-	s->blocks.release();
+	s->heads.release();
 	s->refs.release();
-	s->free_blocks.release();
+	s->free_heads.release();
+	s->captures.release();
+	s->free_captures.release();
+	s->pairs.release();
 	if (s->settle) {
 		efree(s->settle);
 		s->settle = nullptr;

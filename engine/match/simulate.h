@@ -1,10 +1,13 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Runs the matching automaton over a URI: every live state at once, one
- * thread per state, each thread holding its capture slots (shared between
- * threads until one of them records a position). Where two threads reach
- * the same state the one the choice rules prefer survives, so the run takes
- * time linear in the URI for a given template, never backtracks, and needs
- * memory bounded by the automaton's size. */
+ * thread per state. Where two threads reach the same state the one the
+ * choice rules prefer survives, so the run takes time linear in the URI for
+ * a given template and never backtracks. A thread's captures are a few
+ * words: the start of the expression it reads and two shared, immutable
+ * lists, of the expressions it has read and of the variables of the current
+ * expression that took text. A step adds one entry to a list instead of
+ * copying every slot, and two threads whose lists are the same entries are
+ * told apart by their last expression alone. */
 #ifndef QUORLIN_MATCH_SIMULATE_H
 #define QUORLIN_MATCH_SIMULATE_H
 
@@ -22,6 +25,28 @@ struct qm_limit {
 	size_t limit;
 	bool exact;
 	uint8_t form; /* QM_FORM_ANY, or the one reading it holds for */
+};
+
+/* The captures a thread holds: its current expression's start (QM_UNSET
+ * before its entry) and the heads of two lists of qm_capture entries,
+ * QM_NONE for empty: the expressions read so far, newest first, and the
+ * variables of the current expression that took text, latest first. */
+struct qm_thread_head {
+	uint32_t exprs, vars;
+	size_t start;
+};
+
+/* An entry of those lists, shared by every thread that holds it and freed
+ * with the last one. Of an expression: its index, its start and end, and
+ * its variables' list; of a variable: its index, its start and the length
+ * of the list from it. */
+struct qm_capture {
+	size_t pos;   /* expression: end; variable: start */
+	size_t start; /* expression: start */
+	uint32_t parent;
+	uint32_t refs;
+	uint32_t index;
+	uint32_t more; /* expression: its variables' list; variable: the list's length */
 };
 
 /* What a lone thread entering a state meets, by the next byte: the one
@@ -46,13 +71,22 @@ struct qm_scratch {
 	 * with one whose share is not. Variant 0 is free of limits, variant
 	 * k + 1 that of the k-th (variable, start) pair of the limits. */
 	uint32_t width = 0;
-	uint32_t *thread[2] = {nullptr, nullptr}; /* state -> capture block, QM_NONE */
+	uint32_t *thread[2] = {nullptr, nullptr}; /* state -> thread head, QM_NONE */
 	uint32_t *list[2] = {nullptr, nullptr};   /* states holding a thread */
 	uint32_t count[2] = {0, 0};
 	uint64_t *pending = nullptr;              /* states awaiting their epsilon edges */
-	qm_vec<size_t> blocks;                    /* capture blocks, `slots` each */
-	qm_vec<uint32_t> refs;                    /* references per block */
-	qm_vec<uint32_t> free_blocks;
+	qm_vec<qm_thread_head> heads;             /* the captures of threads */
+	qm_vec<uint32_t> refs;                    /* references per head */
+	qm_vec<uint32_t> free_heads;
+	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
+	qm_vec<uint32_t> free_captures;
+	qm_vec<uint32_t> pairs;                   /* where two threads' lists differ, while comparing them */
+	/* Of the last run through the full simulation (for rule 0's tries): the
+	 * anchors (1 fragment, 2 query) where a thread inside a value could
+	 * have read on had the anchor not stopped it; and the number of such
+	 * runs since the caller last cleared it. */
+	uint8_t anchor_reads = 0;
+	uint32_t simulated = 0;
 	qm_settle_entry *settle = nullptr; /* QM_SETTLE_ENTRIES, allocated by the first one-thread run */
 	qm_vec<int32_t> settle_ops;
 	qm_vec<qm_limit> limits;      /* for this URI, added by earlier runs */
