@@ -292,6 +292,8 @@ struct runner {
 		return s->var_variant[var] + (uint32_t)k;
 	}
 
+	uint32_t state_of(uint32_t x) const { return s->width == 1 ? x : x / s->width; }
+
 	/* Whether a thread at `state` can go on: read the next byte, or reach
 	 * the final state at the end. */
 	bool viable(uint32_t state) const
@@ -342,7 +344,7 @@ struct runner {
 				uint32_t x = wd * 64 + (uint32_t)__builtin_ctzll(bits);
 				s->pending[wd] = bits & (bits - 1);
 				uint32_t b = s->thread[g][x];
-				uint32_t state = x / s->width;
+				uint32_t state = state_of(x);
 				const qm_node &n = a->nodes[a->node_of[state]];
 				qm_spend(w, 1 + n.edge_count);
 				if (n.kind == QM_CTRL && state != a->final_state) {
@@ -455,7 +457,7 @@ struct runner {
 		uint32_t kept = 0;
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			uint32_t x = s->list[g][i];
-			uint32_t state = x / s->width;
+			uint32_t state = state_of(x);
 			if (a->nodes[a->node_of[state]].kind == QM_CTRL && state != a->final_state) {
 				if (s->thread[g][x] != QM_NONE) {
 					unref(s->thread[g][x]);
@@ -586,7 +588,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 			/* A lone thread in the raw characters of a value: run through
 			 * them, then take the epsilon edges where they end. */
 			const uint32_t x = s->list[g][0];
-			const uint32_t state = x / s->width;
+			const uint32_t state = r.state_of(x);
 			const qm_node &n = a->nodes[a->node_of[state]];
 			if (n.kind == QM_RUN && state == n.base + QM_READY1 && !(s->limited.len && s->limited[n.var])
 			    && qm_set_has(a, n.solo, uri[p]) && !anchors.at(p)) {
@@ -611,7 +613,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		qm_spend(w, 2 * s->count[g] + 1);
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t x = s->list[g][i];
-			const uint32_t state = x / s->width;
+			const uint32_t state = r.state_of(x);
 			const qm_node &n = a->nodes[a->node_of[state]];
 			const uint32_t b = s->thread[g][x];
 			if (n.kind == QM_LIT) {
