@@ -312,8 +312,12 @@ struct runner {
 		if (old == QM_NONE) {
 			s->thread[g][x] = b;
 			s->refs[b]++;
-			s->list[g][s->count[g]++] = x;
-			if (a->eps[state]) {
+			/* Control states hand their thread on in the closure. */
+			if (a->stays[state]) {
+				s->list[g][s->count[g]++] = x;
+			}
+			const uint32_t gate = a->gate[state];
+			if (gate != QM_NONE && (gate == state || viable(gate))) {
 				s->pending[x >> 6] |= uint64_t(1) << (x & 63);
 			}
 			return;
@@ -336,9 +340,18 @@ struct runner {
 			while (s->pending[wd]) {
 				if (UNEXPECTED(qm_spent(w))) {
 					/* The run stops before the next byte: nothing more
-					 * to close. */
-					s->pending[wd] = 0;
-					break;
+					 * to close, but the control states' threads to drop. */
+					for (uint32_t v = wd; v < words; v++) {
+						for (uint64_t bits = s->pending[v]; bits; bits &= bits - 1) {
+							const uint32_t x = v * 64 + (uint32_t)__builtin_ctzll(bits);
+							if (!a->stays[state_of(x)]) {
+								unref(s->thread[g][x]);
+								s->thread[g][x] = QM_NONE;
+							}
+						}
+						s->pending[v] = 0;
+					}
+					return;
 				}
 				uint64_t bits = s->pending[wd];
 				uint32_t x = wd * 64 + (uint32_t)__builtin_ctzll(bits);
@@ -450,26 +463,6 @@ struct runner {
 		}
 	}
 
-	/* Drops the threads at epsilon-only states (they read nothing), but
-	 * the final state's. */
-	void compact(int g)
-	{
-		uint32_t kept = 0;
-		for (uint32_t i = 0; i < s->count[g]; i++) {
-			uint32_t x = s->list[g][i];
-			uint32_t state = state_of(x);
-			if (a->nodes[a->node_of[state]].kind == QM_CTRL && state != a->final_state) {
-				if (s->thread[g][x] != QM_NONE) {
-					unref(s->thread[g][x]);
-					s->thread[g][x] = QM_NONE;
-				}
-			} else {
-				s->list[g][kept++] = x;
-			}
-		}
-		s->count[g] = kept;
-	}
-
 	void retire(int g)
 	{
 		for (uint32_t i = 0; i < s->count[g]; i++) {
@@ -577,7 +570,6 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	r.offer(g, 0, start);
 	r.drop_if_unused(start);
 	r.closure(g, 0);
-	r.compact(g);
 	for (size_t p = 0; p < len && s->count[g]; p++) {
 		if (UNEXPECTED(qm_spent(w))) {
 			/* The budget of the URI is spent: no answer. */
@@ -601,7 +593,6 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				if (a->eps[state]) {
 					s->pending[x >> 6] |= uint64_t(1) << (x & 63);
 					r.closure(g, q);
-					r.compact(g);
 				}
 				p = q - 1;
 				continue;
@@ -635,7 +626,6 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		}
 		r.retire(g);
 		r.closure(h, p + 1);
-		r.compact(h);
 		g = h;
 	}
 	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
