@@ -301,26 +301,39 @@ struct runner {
 		return next >= 0 ? qm_set_has(a, a->first[state], (unsigned char)next) : a->ends[state] != 0;
 	}
 
-	/* Offers the thread `b` to `state` of generation g. */
-	void offer(int g, uint32_t state, uint32_t b)
+	/* Operations of a recorded step (3 words each: code, a, b). */
+	enum : uint32_t {
+		OP_STEP,  /* a: index in the list of the threads read from, b: the entry it goes to */
+		OP_TAKE,  /* a: a control state's entry, whose thread its edges take; b: its edges set one slot */
+		OP_EDGE,  /* a: slot + 1 (0 for none), b: the entry it goes to */
+		OP_DROP,  /* the end of a control state's edges */
+		OP_EXIT,  /* a: a run's entry, whose thread goes to entry b (the expression's exit) */
+		OP_RETIRE, /* the threads read from are done */
+	};
+	qm_vec<uint32_t> *rec = nullptr; /* the step being recorded, if any */
+
+	void emit(uint32_t code, uint32_t x, uint32_t y)
 	{
-		if (!viable(state)) {
-			return;
+		if (rec) {
+			rec->push(code);
+			rec->push(x);
+			rec->push(y);
 		}
-		const uint32_t x = s->width == 1 ? state : state * s->width + variant(state, b);
+	}
+
+	/* Puts thread b at entry x of generation g, or where a thread is there
+	 * already keeps the preferred one. True when it was the first. */
+	bool put(int g, uint32_t x, uint32_t b)
+	{
 		uint32_t old = s->thread[g][x];
 		if (old == QM_NONE) {
 			s->thread[g][x] = b;
 			s->refs[b]++;
 			/* Control states hand their thread on in the closure. */
-			if (a->stays[state]) {
+			if (a->stays[state_of(x)]) {
 				s->list[g][s->count[g]++] = x;
 			}
-			const uint32_t gate = a->gate[state];
-			if (gate != QM_NONE && (gate == state || viable(gate))) {
-				s->pending[x >> 6] |= uint64_t(1) << (x & 63);
-			}
-			return;
+			return true;
 		}
 		qm_spend(w, 1);
 		if (old != b && prefer(b, old) > 0) {
@@ -328,11 +341,106 @@ struct runner {
 			s->refs[b]++;
 			unref(old);
 		}
+		return false;
+	}
+
+	/* Offers the thread `b` to `state` of generation g; returns the entry
+	 * it went to, QM_NONE if it cannot go on from there. */
+	uint32_t offer(int g, uint32_t state, uint32_t b)
+	{
+		if (!viable(state)) {
+			return QM_NONE;
+		}
+		const uint32_t x = s->width == 1 ? state : state * s->width + variant(state, b);
+		if (put(g, x, b)) {
+			const uint32_t gate = a->gate[state];
+			if (gate != QM_NONE && (gate == state || viable(gate))) {
+				s->pending[x >> 6] |= uint64_t(1) << (x & 63);
+			}
+		}
+		return x;
+	}
+
+	/* The epsilon edges of a control state: its thread's hold passes to
+	 * the edges, and a head no one else holds is changed in place rather
+	 * than copied. */
+	uint32_t edge_from = QM_NONE, derived = QM_NONE, in_place = QM_NONE;
+	int32_t derived_slot = -1;
+	bool uniform = false;
+
+	void take(int g, uint32_t x, bool uniform_edges)
+	{
+		edge_from = s->thread[g][x];
+		s->thread[g][x] = QM_NONE;
+		derived = QM_NONE;
+		derived_slot = -1;
+		in_place = QM_NONE;
+		uniform = uniform_edges;
+	}
+
+	/* The head that an edge setting `slot` (-1 for none) passes on. */
+	uint32_t edge_head(int32_t slot, size_t pos)
+	{
+		const uint32_t b = edge_from;
+		if (slot < 0 || in_place == (uint32_t)slot) {
+			return b;
+		}
+		if (uniform && s->refs[b] == 1) {
+			set(b, slot, pos);
+			in_place = (uint32_t)slot;
+			return b;
+		}
+		if (derived == QM_NONE || derived_slot != slot) {
+			if (derived != QM_NONE) {
+				drop_if_unused(derived);
+			}
+			derived = copy_head(b);
+			set(derived, slot, pos);
+			derived_slot = slot;
+		}
+		return derived;
+	}
+
+	void drop()
+	{
+		if (derived != QM_NONE) {
+			drop_if_unused(derived);
+		}
+		unref(edge_from);
+	}
+
+	/* Replays a recorded step from generation g to h, entering `pos`. */
+	void replay(const uint32_t *op, uint32_t n, int g, int h, size_t pos)
+	{
+		qm_spend(w, n);
+		for (const uint32_t *end = op + 3 * (size_t)n; op < end; op += 3) {
+			switch (op[0]) {
+				case OP_STEP:
+					put(h, op[2], s->thread[g][s->list[g][op[1]]]);
+					break;
+				case OP_TAKE:
+					take(h, op[1], op[2] != 0);
+					break;
+				case OP_RETIRE:
+					retire(g);
+					break;
+				case OP_EDGE:
+					put(h, op[2], edge_head((int32_t)op[1] - 1, pos));
+					break;
+				case OP_DROP:
+					drop();
+					break;
+				case OP_EXIT:
+					put(h, op[2], s->thread[h][op[1]]);
+					break;
+			}
+		}
 	}
 
 	/* Follows the epsilon edges of every pending state, lowest first; edges
 	 * only lead upwards, so each state is final when its turn comes. */
-	void closure(int g, size_t pos)
+	/* False when the budget ran out on the way. */
+	bool closure(int g, size_t pos)
 	{
 		const uint32_t words = (uint32_t)(((size_t)a->states * s->width + 63) / 64);
 		qm_spend(w, words);
@@ -351,58 +459,40 @@ struct runner {
 						}
 						s->pending[v] = 0;
 					}
-					return;
+					return false;
 				}
 				uint64_t bits = s->pending[wd];
 				uint32_t x = wd * 64 + (uint32_t)__builtin_ctzll(bits);
 				s->pending[wd] = bits & (bits - 1);
-				uint32_t b = s->thread[g][x];
 				uint32_t state = state_of(x);
 				const qm_node &n = a->nodes[a->node_of[state]];
 				qm_spend(w, 1 + n.edge_count);
 				if (n.kind == QM_CTRL && state != a->final_state) {
-					/* Done with this state: its thread's hold passes to
-					 * this loop, and a head no one else holds is changed
-						 * in place rather than copied. */
-						s->thread[g][x] = QM_NONE;
-						uint32_t derived = QM_NONE;
-						int32_t derived_slot = -1;
-						for (uint32_t i = 0; i < n.edge_count; i++) {
-							const qm_edge &e = a->edges[n.edge_off + i];
-							if (!viable(e.target)) {
-								continue;
-							}
-							uint32_t use = b;
-							if (e.slot >= 0 && !holds(b, e.slot, pos)) {
-								if (n.uniform && s->refs[b] == 1) {
-									set(b, e.slot, pos);
-								} else {
-									if (derived == QM_NONE || derived_slot != e.slot) {
-										if (derived != QM_NONE) {
-											drop_if_unused(derived);
-										}
-										derived = copy_head(b);
-										set(derived, e.slot, pos);
-										derived_slot = e.slot;
-									}
-									use = derived;
-								}
-							}
-						offer(g, e.target, use);
+					emit(OP_TAKE, x, n.uniform);
+					take(g, x, n.uniform);
+					for (uint32_t i = 0; i < n.edge_count; i++) {
+						const qm_edge &e = a->edges[n.edge_off + i];
+						if (!viable(e.target)) {
+							continue;
+						}
+						uint32_t to = offer(g, e.target, edge_head(e.slot, pos));
+						emit(OP_EDGE, (uint32_t)(e.slot + 1), to);
 					}
-					if (derived != QM_NONE) {
-						drop_if_unused(derived);
-					}
-					unref(b);
+					emit(OP_DROP, 0, 0);
+					drop();
 				} else if (n.kind == QM_CTRL) {
 					/* The final state keeps its thread. */
-				} else if (!barred_end(n, b, pos)) {
+				} else if (!barred_end(n, s->thread[g][x], pos)) {
 					/* A run at a character boundary that may end a piece:
 					 * the expression may end here. */
-					offer(g, n.exit, b);
+					uint32_t to = offer(g, n.exit, s->thread[g][x]);
+					if (to != QM_NONE) {
+						emit(OP_EXIT, x, to);
+					}
 				}
 			}
 		}
+		return true;
 	}
 
 	/* Whether a limit stops the thread `b` of node n from reading on at
@@ -443,7 +533,9 @@ struct runner {
 		return false;
 	}
 
-	void step_run(int g, const qm_node &n, uint32_t at, unsigned char c, uint32_t b, size_t p)
+	/* The byte step of the thread `b` at run node n (the i-th of the list),
+	 * into generation g. */
+	void step_run(int g, uint32_t i, const qm_node &n, uint32_t at, unsigned char c, uint32_t b, size_t p)
 	{
 		if (UNEXPECTED(stopped(n, b, p))) {
 			if ((at == QM_READY0 || at == QM_READY1) && c == (unsigned char)n.sep
@@ -455,11 +547,50 @@ struct runner {
 		}
 		uint32_t to[2];
 		const int count = qm_byte_step(a, n, at, c, to);
-		for (int i = 0; i < count; i++) {
-			if (to[i] == n.sep_next && at <= QM_READY1 && c == (unsigned char)n.sep && barred_end(n, b, p)) {
+		for (int k = 0; k < count; k++) {
+			if (to[k] == n.sep_next && at <= QM_READY1 && c == (unsigned char)n.sep && barred_end(n, b, p)) {
 				continue;
 			}
-			offer(g, to[i], b);
+			uint32_t x = offer(g, to[k], b);
+			if (x != QM_NONE) {
+				emit(OP_STEP, i, x);
+			}
+		}
+	}
+
+	/* The step cache's configuration of generation g's list: its offset in
+	 * s->configs, found or added; QM_NONE when the cache is full. */
+	uint32_t config(int g)
+	{
+		const uint32_t n = s->count[g];
+		const uint32_t *l = s->list[g];
+		uint64_t hash = n;
+		for (uint32_t i = 0; i < n; i++) {
+			hash = (hash ^ l[i]) * 0x100000001B3ull;
+		}
+		qm_spend(w, n + 1);
+		if (!s->config_index.len) {
+			return QM_NONE;
+		}
+		const size_t mask = s->config_index.len - 1;
+		for (size_t k = (size_t)(hash ^ (hash >> 31)) & mask;; k = (k + 1) & mask) {
+			const uint32_t off = s->config_index[k];
+			if (off == QM_NONE) {
+				/* Each configuration takes a word or more: the index stays
+				 * at most half full. */
+				if (s->configs.len + n + 1 > s->config_index.len / 2) {
+					return QM_NONE;
+				}
+				s->config_index[k] = (uint32_t)s->configs.len;
+				s->configs.push(n);
+				for (uint32_t i = 0; i < n; i++) {
+					s->configs.push(l[i]);
+				}
+				return s->config_index[k];
+			}
+			if (s->configs[off] == n && !memcmp(s->configs.p + off + 1, l, sizeof(uint32_t) * n)) {
+				return off;
+			}
 		}
 	}
 
@@ -475,6 +606,36 @@ struct runner {
 		s->count[g] = 0;
 	}
 };
+
+/* Words the step cache may hold in configurations and in operations. */
+size_t step_cache_words(const qm_automaton *a)
+{
+	size_t n = 2 * (size_t)a->states + 8192;
+	return n < (1u << 18) ? n : (1u << 18);
+}
+
+void step_cache_clear(qm_scratch *s)
+{
+	memset(s->steps, 0, sizeof(qm_step_entry) * QM_STEP_ENTRIES);
+	s->configs.len = 0;
+	memset(s->config_index.p, 0xFF, sizeof(uint32_t) * s->config_index.len);
+	s->step_ops.len = 0;
+}
+
+void step_cache_start(qm_scratch *s, const qm_automaton *a)
+{
+	const size_t words = step_cache_words(a);
+	s->steps = (qm_step_entry *)ecalloc(QM_STEP_ENTRIES, sizeof(qm_step_entry));
+	s->configs.reserve(words);
+	size_t index = 64;
+	while (index < words) {
+		index *= 2;
+	}
+	s->config_index.reserve(index);
+	s->config_index.len = index;
+	s->step_ops.reserve(words);
+	step_cache_clear(s);
+}
 
 void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 {
@@ -565,6 +726,13 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	qm_spend(w, a->vars.len + 1);
 	s->simulated++;
 	runner r{a, s, len ? uri[0] : -1, w};
+	/* Steps are recorded where nothing but the states and the bytes decide
+	 * them: no limits, and so one variant. */
+	const bool cacheable = s->width == 1 && !s->limits.len;
+	if (cacheable && !s->steps) {
+		step_cache_start(s, a);
+	}
+	uint32_t cfg = QM_NONE;
 	int g = 0;
 	uint32_t start = r.new_head();
 	r.offer(g, 0, start);
@@ -595,6 +763,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 					r.closure(g, q);
 				}
 				p = q - 1;
+				cfg = QM_NONE;
 				continue;
 			}
 		}
@@ -602,6 +771,27 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		const int h = g ^ 1;
 		r.next = p + 1 < len ? uri[p + 1] : -1;
 		qm_spend(w, 2 * s->count[g] + 1);
+		qm_step_entry *entry = nullptr;
+		uint64_t key = 0;
+		size_t recorded = 0;
+		if (cacheable && !anchors.at(p)) {
+			if (cfg == QM_NONE && (cfg = r.config(g)) == QM_NONE) {
+				step_cache_clear(s);
+				cfg = r.config(g);
+			}
+			if (cfg != QM_NONE) {
+				key = (uint64_t)(cfg + 1) << 17 | (uint64_t)c << 9 | (uint64_t)(r.next + 1);
+				entry = &s->steps[(key * 0x9E3779B97F4A7C15ull) >> 54];
+				if (entry->key == key) {
+					r.replay(s->step_ops.p + entry->ops_off, entry->ops_len, g, h, p + 1);
+					cfg = entry->next;
+					g = h;
+					continue;
+				}
+				r.rec = &s->step_ops;
+				recorded = s->step_ops.len;
+			}
+		}
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t x = s->list[g][i];
 			const uint32_t state = r.state_of(x);
@@ -609,11 +799,14 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 			const uint32_t b = s->thread[g][x];
 			if (n.kind == QM_LIT) {
 				if (c == (unsigned char)a->bytes[n.lit_off + (state - n.base)]) {
-					r.offer(h, state + 1, b);
+					uint32_t to = r.offer(h, state + 1, b);
+					if (to != QM_NONE) {
+						r.emit(runner::OP_STEP, i, to);
+					}
 				}
 			} else if (n.kind == QM_RUN) {
 				if (!anchors.at(p)) {
-					r.step_run(h, n, state - n.base, c, b, p);
+					r.step_run(h, i, n, state - n.base, c, b, p);
 				} else {
 					/* Rule 0 keeps the anchor for fixed text: note that a
 					 * value could have read on here. */
@@ -624,8 +817,22 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				}
 			}
 		}
+		r.emit(runner::OP_RETIRE, 0, 0);
 		r.retire(g);
-		r.closure(h, p + 1);
+		const bool closed = r.closure(h, p + 1);
+		cfg = QM_NONE;
+		if (r.rec) {
+			r.rec = nullptr;
+			const size_t ops = (s->step_ops.len - recorded) / 3;
+			if (closed && s->step_ops.len <= step_cache_words(a)) {
+				cfg = r.config(h);
+			}
+			if (cfg != QM_NONE) {
+				*entry = qm_step_entry{key, (uint32_t)recorded, (uint32_t)ops, cfg};
+			} else {
+				s->step_ops.len = recorded;
+			}
+		}
 		g = h;
 	}
 	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
@@ -669,6 +876,13 @@ void qm_scratch_free(qm_scratch *s)
 	s->captures.release();
 	s->free_captures.release();
 	s->pairs.release();
+	if (s->steps) {
+		efree(s->steps);
+		s->steps = nullptr;
+	}
+	s->configs.release();
+	s->config_index.release();
+	s->step_ops.release();
 	if (s->settle) {
 		efree(s->settle);
 		s->settle = nullptr;

@@ -62,6 +62,21 @@ struct qm_settle_entry {
 };
 constexpr size_t QM_SETTLE_ENTRIES = 1024;
 
+/* A step of the full simulation, by the states its threads hold (their
+ * list, in order: a configuration), the byte read and the byte after it:
+ * what the step does to the threads (offers, slots set, epsilon edges
+ * taken) depends on nothing else while no limit holds, so it is recorded
+ * once as a list of operations and replayed; only the preferences between
+ * threads that meet are decided anew. Direct-mapped; a miss is only
+ * slower. */
+struct qm_step_entry {
+	uint64_t key;     /* config << 17 | byte << 9 | next byte + 1, 0 for an empty entry */
+	uint32_t ops_off; /* in qm_scratch::step_ops, 3 words an operation */
+	uint32_t ops_len;
+	uint32_t next;    /* the configuration it leads to */
+};
+constexpr size_t QM_STEP_ENTRIES = 1024;
+
 /* Working memory of a run, kept between runs of the same automaton. */
 struct qm_scratch {
 	uint32_t states = 0;
@@ -81,6 +96,13 @@ struct qm_scratch {
 	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
 	qm_vec<uint32_t> free_captures;
 	qm_vec<uint32_t> pairs;                   /* where two threads' lists differ, while comparing them */
+	/* The step cache: configurations (length, then the states), their hash
+	 * index, the entries and their operations; all bounded by a few words
+	 * per state of the automaton, and started again when full. */
+	qm_vec<uint32_t> configs;
+	qm_vec<uint32_t> config_index;
+	qm_step_entry *steps = nullptr;
+	qm_vec<uint32_t> step_ops;
 	/* Of the last run through the full simulation (for rule 0's tries): the
 	 * anchors (1 fragment, 2 query) where a thread inside a value could
 	 * have read on had the anchor not stopped it; and the number of such
