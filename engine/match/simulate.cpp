@@ -6,6 +6,8 @@
 
 namespace {
 
+void step_cache_clear(qm_scratch *s);
+
 struct runner {
 	const qm_automaton *a;
 	qm_scratch *s;
@@ -409,30 +411,151 @@ struct runner {
 		unref(edge_from);
 	}
 
-	/* Replays a recorded step from generation g to h, entering `pos`. */
-	void replay(const uint32_t *op, uint32_t n, int g, int h, size_t pos)
+	/* Values of a step's program (3 words each: kind, a, b), then the
+	 * next list (2 words each: value, entry). */
+	enum : uint32_t {
+		V_SOURCE, /* a: index in the list of the threads read from */
+		V_SET,    /* a: value, b: slot; a value no other uses is changed in place */
+		V_SET_IN_PLACE,
+		V_PREFER, /* a: the value there first, b: the value that meets it */
+	};
+
+	/* Compiles the recorded operations of a step into a program appended
+	 * to s->step_ops; false when it does not fit. */
+	bool compile(const uint32_t *op, size_t n, int h, size_t limit)
 	{
-		qm_spend(w, n);
-		for (const uint32_t *end = op + 3 * (size_t)n; op < end; op += 3) {
+		qm_vec<uint32_t> &out = s->step_ops;
+		qm_vec<uint32_t> &users = s->values;
+		const size_t base = out.len;
+		users.len = 0;
+		out.push(0); /* values */
+		out.push(0); /* entries of the next list */
+		uint32_t count = 0;
+		auto value = [&](uint32_t kind, uint32_t x, uint32_t y) {
+			out.push(kind);
+			out.push(x);
+			out.push(y);
+			users.push(0);
+			if (kind == V_SET || kind == V_PREFER) {
+				users[x]++;
+			}
+			if (kind == V_PREFER) {
+				users[y]++;
+			}
+			return count++;
+		};
+		uint32_t *at = s->value_at;
+		uint32_t cur = QM_NONE;
+		uint32_t by_slot = QM_NONE, by_slot_value = QM_NONE;
+		auto put_value = [&](uint32_t x, uint32_t v) {
+			if (at[x] == QM_NONE) {
+				at[x] = v;
+			} else if (at[x] != v) {
+				at[x] = value(V_PREFER, at[x], v);
+			}
+		};
+		for (const uint32_t *end = op + 3 * n; op < end; op += 3) {
 			switch (op[0]) {
 				case OP_STEP:
-					put(h, op[2], s->thread[g][s->list[g][op[1]]]);
+					put_value(op[2], value(V_SOURCE, op[1], 0));
 					break;
 				case OP_TAKE:
-					take(h, op[1], op[2] != 0);
-					break;
-				case OP_RETIRE:
-					retire(g);
+					cur = at[op[1]];
+					at[op[1]] = QM_NONE;
+					by_slot = by_slot_value = QM_NONE;
 					break;
 				case OP_EDGE:
-					put(h, op[2], edge_head((int32_t)op[1] - 1, pos));
-					break;
-				case OP_DROP:
-					drop();
+					if (op[1] == 0) {
+						put_value(op[2], cur);
+					} else {
+						if (by_slot != op[1]) {
+							by_slot = op[1];
+							by_slot_value = value(V_SET, cur, op[1] - 1);
+						}
+						put_value(op[2], by_slot_value);
+					}
 					break;
 				case OP_EXIT:
-					put(h, op[2], s->thread[h][op[1]]);
+					put_value(op[2], at[op[1]]);
 					break;
+				default:
+					break;
+			}
+		}
+		out[base] = count;
+		for (uint32_t i = 0; i < s->count[h]; i++) {
+			const uint32_t x = s->list[h][i];
+			out.push(at[x]);
+			out.push(x);
+			users[at[x]]++;
+			at[x] = QM_NONE;
+		}
+		out[base + 1] = s->count[h];
+		/* A value set from one no other uses takes its head over. */
+		uint32_t *v = out.p + base + 2;
+		for (uint32_t k = 0; k < count; k++) {
+			const uint32_t from = v[3 * k + 1];
+			if (v[3 * k] == V_SET && (v[3 * from] == V_SET || v[3 * from] == V_SET_IN_PLACE) && users[from] == 1) {
+				v[3 * k] = V_SET_IN_PLACE;
+			}
+		}
+		if (out.len > limit) {
+			/* Full: start again if the program is small, else leave it. */
+			const bool small = out.len - base < limit / 8;
+			out.len = base;
+			if (small) {
+				step_cache_clear(s);
+			}
+			return false;
+		}
+		return true;
+	}
+
+	/* Runs a step's program from generation g to h, entering `pos`. */
+	void replay(const uint32_t *prog, int g, int h, size_t pos)
+	{
+		const uint32_t count = prog[0], entries = prog[1];
+		const uint32_t *v = prog + 2;
+		s->values.reserve(count);
+		uint32_t *val = s->values.p;
+		qm_spend(w, count + entries);
+		for (uint32_t k = 0; k < count; k++, v += 3) {
+			uint32_t b;
+			switch (v[0]) {
+				case V_SOURCE:
+					b = s->thread[g][s->list[g][v[1]]];
+					s->refs[b]++;
+					break;
+				case V_SET:
+					b = copy_head(val[v[1]]);
+					s->refs[b] = 1;
+					set(b, (int32_t)v[2], pos);
+					break;
+				case V_SET_IN_PLACE:
+					b = val[v[1]];
+					val[v[1]] = QM_NONE;
+					set(b, (int32_t)v[2], pos);
+					break;
+				default: {
+					const uint32_t o = val[v[1]], n = val[v[2]];
+					b = o != n && prefer(n, o) > 0 ? n : o;
+					s->refs[b]++;
+					break;
+				}
+			}
+			val[k] = b;
+		}
+		retire(g);
+		for (uint32_t i = 0; i < entries; i++, v += 2) {
+			const uint32_t b = val[v[0]];
+			s->thread[h][v[1]] = b;
+			s->refs[b]++;
+			s->list[h][i] = v[1];
+		}
+		s->count[h] = entries;
+		for (uint32_t k = 0; k < count; k++) {
+			if (val[k] != QM_NONE) {
+				unref(val[k]);
 			}
 		}
 	}
@@ -634,6 +757,8 @@ void step_cache_start(qm_scratch *s, const qm_automaton *a)
 	s->config_index.reserve(index);
 	s->config_index.len = index;
 	s->step_ops.reserve(words);
+	s->value_at = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
+	memset(s->value_at, 0xFF, sizeof(uint32_t) * a->states);
 	step_cache_clear(s);
 }
 
@@ -773,7 +898,6 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		qm_spend(w, 2 * s->count[g] + 1);
 		qm_step_entry *entry = nullptr;
 		uint64_t key = 0;
-		size_t recorded = 0;
 		if (cacheable && !anchors.at(p)) {
 			if (cfg == QM_NONE && (cfg = r.config(g)) == QM_NONE) {
 				step_cache_clear(s);
@@ -783,13 +907,13 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				key = (uint64_t)(cfg + 1) << 17 | (uint64_t)c << 9 | (uint64_t)(r.next + 1);
 				entry = &s->steps[(key * 0x9E3779B97F4A7C15ull) >> 54];
 				if (entry->key == key) {
-					r.replay(s->step_ops.p + entry->ops_off, entry->ops_len, g, h, p + 1);
+					r.replay(s->step_ops.p + entry->ops_off, g, h, p + 1);
 					cfg = entry->next;
 					g = h;
 					continue;
 				}
-				r.rec = &s->step_ops;
-				recorded = s->step_ops.len;
+				s->recording.len = 0;
+				r.rec = &s->recording;
 			}
 		}
 		for (uint32_t i = 0; i < s->count[g]; i++) {
@@ -823,14 +947,17 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		cfg = QM_NONE;
 		if (r.rec) {
 			r.rec = nullptr;
-			const size_t ops = (s->step_ops.len - recorded) / 3;
-			if (closed && s->step_ops.len <= step_cache_words(a)) {
+			const size_t start = s->step_ops.len;
+			if (closed && r.compile(s->recording.p, s->recording.len / 3, h, step_cache_words(a))) {
 				cfg = r.config(h);
+				if (cfg != QM_NONE) {
+					*entry = qm_step_entry{key, (uint32_t)start, (uint32_t)(s->step_ops.len - start), cfg};
+				} else {
+					s->step_ops.len = start;
+				}
 			}
-			if (cfg != QM_NONE) {
-				*entry = qm_step_entry{key, (uint32_t)recorded, (uint32_t)ops, cfg};
-			} else {
-				s->step_ops.len = recorded;
+			if (s->recording.cap > 4096) {
+				s->recording.release();
 			}
 		}
 		g = h;
@@ -883,6 +1010,12 @@ void qm_scratch_free(qm_scratch *s)
 	s->configs.release();
 	s->config_index.release();
 	s->step_ops.release();
+	s->recording.release();
+	s->values.release();
+	if (s->value_at) {
+		efree(s->value_at);
+		s->value_at = nullptr;
+	}
 	if (s->settle) {
 		efree(s->settle);
 		s->settle = nullptr;

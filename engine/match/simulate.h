@@ -66,13 +66,14 @@ constexpr size_t QM_SETTLE_ENTRIES = 1024;
  * list, in order: a configuration), the byte read and the byte after it:
  * what the step does to the threads (offers, slots set, epsilon edges
  * taken) depends on nothing else while no limit holds, so it is recorded
- * once as a list of operations and replayed; only the preferences between
- * threads that meet are decided anew. Direct-mapped; a miss is only
- * slower. */
+ * once and compiled into a program of values: the threads read from, a
+ * value with slots set, the preferred of two values that meet; and the
+ * value each state of the next list holds. A replay runs the program: only
+ * the preferences are decided anew. Direct-mapped; a miss is only slower. */
 struct qm_step_entry {
 	uint64_t key;     /* config << 17 | byte << 9 | next byte + 1, 0 for an empty entry */
-	uint32_t ops_off; /* in qm_scratch::step_ops, 3 words an operation */
-	uint32_t ops_len;
+	uint32_t ops_off; /* the program, in qm_scratch::step_ops */
+	uint32_t ops_len; /* its words */
 	uint32_t next;    /* the configuration it leads to */
 };
 constexpr size_t QM_STEP_ENTRIES = 1024;
@@ -103,6 +104,9 @@ struct qm_scratch {
 	qm_vec<uint32_t> config_index;
 	qm_step_entry *steps = nullptr;
 	qm_vec<uint32_t> step_ops;
+	qm_vec<uint32_t> recording; /* the operations of the step being recorded */
+	qm_vec<uint32_t> values;    /* heads of a replayed step's values; while compiling, their users */
+	uint32_t *value_at = nullptr; /* state -> value it holds while a step is compiled, QM_NONE */
 	/* Of the last run through the full simulation (for rule 0's tries): the
 	 * anchors (1 fragment, 2 query) where a thread inside a value could
 	 * have read on had the anchor not stopped it; and the number of such
