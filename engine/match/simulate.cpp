@@ -158,6 +158,17 @@ struct runner {
 			e.refs = 1;
 			e.index = (uint32_t)slot / 2;
 			e.more = hh.vars;
+			/* Depth is the index + 1: every expression before has its
+			 * entry. */
+			const uint32_t parent = hh.exprs;
+			e.jump = QM_NONE;
+			if (parent != QM_NONE) {
+				const uint32_t pj = cap(parent).jump;
+				const uint32_t dp = cap(parent).index + 1, dj = pj == QM_NONE ? 0 : cap(pj).index + 1;
+				const uint32_t pjj = pj == QM_NONE ? QM_NONE : cap(pj).jump;
+				const uint32_t djj = pjj == QM_NONE ? 0 : cap(pjj).index + 1;
+				e.jump = pj != QM_NONE && dp - dj == dj - djj ? pjj : parent;
+			}
 			hh.exprs = c;
 			hh.vars = QM_NONE;
 			hh.start = QM_UNSET;
@@ -212,30 +223,52 @@ struct runner {
 	int prefer(uint32_t bx, uint32_t by)
 	{
 		const qm_thread_head x = head(bx), y = head(by);
-		s->pairs.len = 0;
 		if (x.exprs != y.exprs) {
-			/* The expressions where the lists differ, newest first. */
-			for (uint32_t ex = x.exprs, ey = y.exprs; ex != ey; ex = cap(ex).parent, ey = cap(ey).parent) {
+			/* The oldest end that differs decides: the entries just past
+			 * where the lists meet, found by jumps where they land apart. */
+			const qm_capture *c = s->captures.p;
+			uint32_t ex = x.exprs, ey = y.exprs;
+			size_t n = 1;
+			while (c[ex].parent != c[ey].parent) {
+				if (c[ex].jump != c[ey].jump) {
+					ex = c[ex].jump;
+					ey = c[ey].jump;
+				} else {
+					ex = c[ex].parent;
+					ey = c[ey].parent;
+				}
+				n++;
+			}
+			qm_spend(w, n);
+			if (c[ex].pos != c[ey].pos) {
+				return c[ex].pos > c[ey].pos ? 1 : -1;
+			}
+			/* Rare: the same end there (entries made apart). */
+			int decided = 0;
+			n = 0;
+			for (ex = x.exprs, ey = y.exprs; ex != ey; ex = c[ex].parent, ey = c[ey].parent, n++) {
+				if (c[ex].pos != c[ey].pos) {
+					decided = c[ex].pos > c[ey].pos ? 1 : -1;
+				}
+			}
+			qm_spend(w, n + 1);
+			if (decided) {
+				return decided;
+			}
+			/* The same ends: the variables, oldest expression first. */
+			s->pairs.len = 0;
+			for (uint32_t ex = x.exprs, ey = y.exprs; ex != ey; ex = c[ex].parent, ey = c[ey].parent) {
 				s->pairs.push(ex);
 				s->pairs.push(ey);
 			}
-			const size_t n = s->pairs.len;
-			qm_spend(w, n);
-			for (size_t i = n; i > 0; i -= 2) {
-				const size_t ex = cap(s->pairs[i - 2]).pos, ey = cap(s->pairs[i - 1]).pos;
-				if (ex != ey) {
-					return ex > ey ? 1 : -1;
-				}
-			}
-			/* The same ends: the variables, oldest expression first. */
-			for (size_t i = n; i > 0; i -= 2) {
+			for (size_t i = s->pairs.len; i > 0; i -= 2) {
 				const qm_capture &cx = cap(s->pairs[i - 2]), &cy = cap(s->pairs[i - 1]);
 				if (cx.pos == cx.start) {
 					continue;
 				}
-				int c = prefer_vars(cx.more, cy.more);
-				if (c) {
-					return c;
+				int d = prefer_vars(cx.more, cy.more);
+				if (d) {
+					return d;
 				}
 			}
 		}
@@ -311,6 +344,7 @@ struct runner {
 		OP_DROP,  /* the end of a control state's edges */
 		OP_EXIT,  /* a: a run's entry, whose thread goes to entry b (the expression's exit) */
 		OP_RETIRE, /* the threads read from are done */
+		OP_MET,    /* before the operation whose thread met another: a is 1 when it won */
 	};
 	qm_vec<uint32_t> *rec = nullptr; /* the step being recorded, if any */
 
@@ -338,7 +372,9 @@ struct runner {
 			return true;
 		}
 		qm_spend(w, 1);
-		if (old != b && prefer(b, old) > 0) {
+		const bool won = old != b && prefer(b, old) > 0;
+		emit(OP_MET, won, 0);
+		if (won) {
 			s->thread[g][x] = b;
 			s->refs[b]++;
 			unref(old);
@@ -428,6 +464,12 @@ struct runner {
 		qm_vec<uint32_t> &users = s->values;
 		const size_t base = out.len;
 		users.len = 0;
+		/* Per value, the thread read from that it was set from, if any:
+		 * two values set from the same one meet with the same outcome
+		 * every time (their slots differ only by those set at this
+		 * position), so the recorded outcome stands for the comparison. */
+		qm_vec<uint32_t> &root = s->pairs;
+		root.len = 0;
 		out.push(0); /* values */
 		out.push(0); /* entries of the next list */
 		uint32_t count = 0;
@@ -436,6 +478,7 @@ struct runner {
 			out.push(x);
 			out.push(y);
 			users.push(0);
+			root.push(kind == V_SOURCE ? count : kind == V_SET ? root[x] : QM_NONE);
 			if (kind == V_SET || kind == V_PREFER) {
 				users[x]++;
 			}
@@ -447,11 +490,16 @@ struct runner {
 		uint32_t *at = s->value_at;
 		uint32_t cur = QM_NONE;
 		uint32_t by_slot = QM_NONE, by_slot_value = QM_NONE;
+		uint32_t met = 0;
 		auto put_value = [&](uint32_t x, uint32_t v) {
 			if (at[x] == QM_NONE) {
 				at[x] = v;
 			} else if (at[x] != v) {
-				at[x] = value(V_PREFER, at[x], v);
+				if (root[at[x]] != QM_NONE && root[at[x]] == root[v]) {
+					at[x] = met ? v : at[x];
+				} else {
+					at[x] = value(V_PREFER, at[x], v);
+				}
 			}
 		};
 		for (const uint32_t *end = op + 3 * n; op < end; op += 3) {
@@ -477,6 +525,9 @@ struct runner {
 					break;
 				case OP_EXIT:
 					put_value(op[2], at[op[1]]);
+					break;
+				case OP_MET:
+					met = op[1];
 					break;
 				default:
 					break;
@@ -733,8 +784,8 @@ struct runner {
 /* Words the step cache may hold in configurations and in operations. */
 size_t step_cache_words(const qm_automaton *a)
 {
-	size_t n = 2 * (size_t)a->states + 8192;
-	return n < (1u << 18) ? n : (1u << 18);
+	size_t n = 4 * (size_t)a->states + 1024;
+	return n < (1u << 16) ? n : (1u << 16);
 }
 
 void step_cache_clear(qm_scratch *s)
@@ -905,7 +956,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 			}
 			if (cfg != QM_NONE) {
 				key = (uint64_t)(cfg + 1) << 17 | (uint64_t)c << 9 | (uint64_t)(r.next + 1);
-				entry = &s->steps[(key * 0x9E3779B97F4A7C15ull) >> 54];
+				entry = &s->steps[(key * 0x9E3779B97F4A7C15ull) >> 56];
 				if (entry->key == key) {
 					r.replay(s->step_ops.p + entry->ops_off, g, h, p + 1);
 					cfg = entry->next;

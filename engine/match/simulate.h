@@ -39,7 +39,10 @@ struct qm_thread_head {
 /* An entry of those lists, shared by every thread that holds it and freed
  * with the last one. Of an expression: its index, its start and end, and
  * its variables' list; of a variable: its index, its start and the length
- * of the list from it. */
+ * of the list from it. An expression's entry also points to an older one
+ * further down its list (a skew-binary jump: an entry's own depth decides
+ * where), so that two lists of the same length find where they meet in
+ * steps logarithmic in their length. */
 struct qm_capture {
 	size_t pos;   /* expression: end; variable: start */
 	size_t start; /* expression: start */
@@ -47,6 +50,7 @@ struct qm_capture {
 	uint32_t refs;
 	uint32_t index;
 	uint32_t more; /* expression: its variables' list; variable: the list's length */
+	uint32_t jump; /* expression: the older entry, QM_NONE for the first */
 };
 
 /* What a lone thread entering a state meets, by the next byte: the one
@@ -76,7 +80,7 @@ struct qm_step_entry {
 	uint32_t ops_len; /* its words */
 	uint32_t next;    /* the configuration it leads to */
 };
-constexpr size_t QM_STEP_ENTRIES = 1024;
+constexpr size_t QM_STEP_ENTRIES = 256;
 
 /* Working memory of a run, kept between runs of the same automaton. */
 struct qm_scratch {
