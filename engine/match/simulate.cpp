@@ -570,12 +570,14 @@ struct runner {
 		s->values.reserve(count);
 		uint32_t *val = s->values.p;
 		qm_spend(w, count + entries);
+		/* Only a value with slots set holds its head: the threads read
+		 * from are held by generation g until the next list holds its own,
+		 * and the preferred of two is one of them. */
 		for (uint32_t k = 0; k < count; k++, v += 3) {
 			uint32_t b;
 			switch (v[0]) {
 				case V_SOURCE:
 					b = s->thread[g][s->list[g][v[1]]];
-					s->refs[b]++;
 					break;
 				case V_SET:
 					b = copy_head(val[v[1]]);
@@ -590,22 +592,22 @@ struct runner {
 				default: {
 					const uint32_t o = val[v[1]], n = val[v[2]];
 					b = o != n && prefer(n, o) > 0 ? n : o;
-					s->refs[b]++;
 					break;
 				}
 			}
 			val[k] = b;
 		}
-		retire(g);
 		for (uint32_t i = 0; i < entries; i++, v += 2) {
 			const uint32_t b = val[v[0]];
+			s->list[h][i] = v[1];
 			s->thread[h][v[1]] = b;
 			s->refs[b]++;
-			s->list[h][i] = v[1];
 		}
 		s->count[h] = entries;
-		for (uint32_t k = 0; k < count; k++) {
-			if (val[k] != QM_NONE) {
+		retire(g);
+		v = prog + 2;
+		for (uint32_t k = 0; k < count; k++, v += 3) {
+			if ((v[0] == V_SET || v[0] == V_SET_IN_PLACE) && val[k] != QM_NONE) {
 				unref(val[k]);
 			}
 		}
