@@ -17,22 +17,29 @@ struct runner {
 	qm_thread_head &head(uint32_t b) { return s->heads.p[b]; }
 	qm_capture &cap(uint32_t c) { return s->captures.p[c]; }
 
+	/* Heads and list entries are taken from free lists or added, and never
+	 * given back one by one: between steps, gc() keeps what the threads
+	 * hold and frees the rest, once as much was taken as it kept. */
 	uint32_t new_head()
 	{
 		uint32_t b;
+		s->taken++;
 		if (s->free_heads.len) {
 			b = s->free_heads.p[--s->free_heads.len];
+			s->heads.p[b] = qm_thread_head{QM_NONE, QM_NONE, QM_UNSET};
 		} else {
-			b = (uint32_t)s->refs.len;
-			s->refs.push(0);
+			if (s->heads.len == UINT32_MAX - 1) {
+				zend_error_noreturn(E_ERROR, "Template too large to match");
+			}
+			b = (uint32_t)s->heads.len;
 			s->heads.push(qm_thread_head{QM_NONE, QM_NONE, QM_UNSET});
 		}
-		s->refs[b] = 0;
 		return b;
 	}
 
 	uint32_t new_capture()
 	{
+		s->taken++;
 		if (s->free_captures.len) {
 			return s->free_captures.p[--s->free_captures.len];
 		}
@@ -43,61 +50,58 @@ struct runner {
 		return (uint32_t)(s->captures.len - 1);
 	}
 
-	void hold(uint32_t c)
+	void mark_vars(uint32_t c)
 	{
-		if (c != QM_NONE) {
-			cap(c).refs++;
+		for (; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
+			cap(c).mark = 1;
 		}
 	}
 
-	void release_vars(uint32_t c)
+	/* Frees every head and entry that no thread of generation g holds. */
+	void gc(int g)
 	{
-		while (c != QM_NONE && --cap(c).refs == 0) {
-			s->free_captures.push(c);
-			c = cap(c).parent;
+		const size_t heads = s->heads.len, caps = s->captures.len;
+		qm_spend(w, heads + caps + s->count[g]);
+		s->marks.reserve(heads);
+		memset(s->marks.p, 0, heads);
+		for (size_t c = 0; c < caps; c++) {
+			s->captures.p[c].mark = 0;
 		}
-	}
-
-	void release_exprs(uint32_t c)
-	{
-		while (c != QM_NONE && --cap(c).refs == 0) {
-			s->free_captures.push(c);
-			release_vars(cap(c).more);
-			c = cap(c).parent;
+		for (uint32_t i = 0; i < s->count[g]; i++) {
+			const uint32_t b = s->thread[g][s->list[g][i]];
+			s->marks.p[b] = 1;
+			for (uint32_t c = head(b).exprs; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
+				cap(c).mark = 1;
+				mark_vars(cap(c).more);
+			}
+			mark_vars(head(b).vars);
 		}
-	}
-
-	void free_head(uint32_t b)
-	{
-		qm_thread_head &h = head(b);
-		release_exprs(h.exprs);
-		release_vars(h.vars);
-		h.exprs = h.vars = QM_NONE;
-		s->free_heads.push(b);
-	}
-
-	void unref(uint32_t b)
-	{
-		if (--s->refs[b] == 0) {
-			free_head(b);
+		s->free_heads.len = 0;
+		s->free_captures.len = 0;
+		size_t kept = 0;
+		for (size_t b = heads; b-- > 0;) {
+			if (!s->marks.p[b]) {
+				s->free_heads.push((uint32_t)b);
+			} else {
+				kept++;
+			}
 		}
-	}
-
-	void drop_if_unused(uint32_t b)
-	{
-		if (s->refs[b] == 0) {
-			free_head(b);
+		for (size_t c = caps; c-- > 0;) {
+			if (!s->captures.p[c].mark) {
+				s->free_captures.push((uint32_t)c);
+			} else {
+				kept++;
+			}
 		}
+		s->taken = 0;
+		s->kept = kept;
 	}
 
-	/* A copy of head b, holding what it holds. */
+	/* A copy of head b. */
 	uint32_t copy_head(uint32_t b)
 	{
 		uint32_t d = new_head();
-		qm_thread_head h = head(b);
-		hold(h.exprs);
-		hold(h.vars);
-		head(d) = h;
+		head(d) = head(b);
 		return d;
 	}
 
@@ -111,21 +115,6 @@ struct runner {
 			}
 		}
 		return QM_UNSET;
-	}
-
-	/* Whether capture slot `slot` of head b holds `pos` already. */
-	bool holds(uint32_t b, int32_t slot, size_t pos)
-	{
-		const qm_thread_head &h = head(b);
-		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
-		if ((uint32_t)slot >= v0) {
-			return h.vars != QM_NONE && cap(h.vars).index == (uint32_t)slot - v0 && cap(h.vars).pos == pos;
-		}
-		if (slot % 2 == 0) {
-			return h.start == pos;
-		}
-		return h.exprs != QM_NONE && cap(h.exprs).index == (uint32_t)slot / 2 && cap(h.exprs).pos == pos
-		       && h.start == QM_UNSET && h.vars == QM_NONE;
 	}
 
 	/* Records `pos` in capture slot `slot` of head b (held by no one else):
@@ -142,7 +131,6 @@ struct runner {
 			e.pos = pos;
 			e.start = QM_UNSET;
 			e.parent = h.vars;
-			e.refs = 1;
 			e.index = (uint32_t)slot - v0;
 			e.more = h.vars == QM_NONE ? 1 : cap(h.vars).more + 1;
 			head(b).vars = c;
@@ -155,7 +143,6 @@ struct runner {
 			e.pos = pos;
 			e.start = hh.start;
 			e.parent = hh.exprs;
-			e.refs = 1;
 			e.index = (uint32_t)slot / 2;
 			e.more = hh.vars;
 			/* Depth is the index + 1: every expression before has its
@@ -364,7 +351,6 @@ struct runner {
 		uint32_t old = s->thread[g][x];
 		if (old == QM_NONE) {
 			s->thread[g][x] = b;
-			s->refs[b]++;
 			/* Control states hand their thread on in the closure. */
 			if (a->stays[state_of(x)]) {
 				s->list[g][s->count[g]++] = x;
@@ -376,8 +362,6 @@ struct runner {
 		emit(OP_MET, won, 0);
 		if (won) {
 			s->thread[g][x] = b;
-			s->refs[b]++;
-			unref(old);
 		}
 		return false;
 	}
@@ -399,52 +383,31 @@ struct runner {
 		return x;
 	}
 
-	/* The epsilon edges of a control state: its thread's hold passes to
-	 * the edges, and a head no one else holds is changed in place rather
-	 * than copied. */
-	uint32_t edge_from = QM_NONE, derived = QM_NONE, in_place = QM_NONE;
+	/* The epsilon edges of a control state: the thread taken from it, and
+	 * the copy with one slot set that edges setting that slot share. */
+	uint32_t edge_from = QM_NONE, derived = QM_NONE;
 	int32_t derived_slot = -1;
-	bool uniform = false;
 
-	void take(int g, uint32_t x, bool uniform_edges)
+	void take(int g, uint32_t x)
 	{
 		edge_from = s->thread[g][x];
 		s->thread[g][x] = QM_NONE;
 		derived = QM_NONE;
 		derived_slot = -1;
-		in_place = QM_NONE;
-		uniform = uniform_edges;
 	}
 
 	/* The head that an edge setting `slot` (-1 for none) passes on. */
 	uint32_t edge_head(int32_t slot, size_t pos)
 	{
-		const uint32_t b = edge_from;
-		if (slot < 0 || in_place == (uint32_t)slot) {
-			return b;
-		}
-		if (uniform && s->refs[b] == 1) {
-			set(b, slot, pos);
-			in_place = (uint32_t)slot;
-			return b;
+		if (slot < 0) {
+			return edge_from;
 		}
 		if (derived == QM_NONE || derived_slot != slot) {
-			if (derived != QM_NONE) {
-				drop_if_unused(derived);
-			}
-			derived = copy_head(b);
+			derived = copy_head(edge_from);
 			set(derived, slot, pos);
 			derived_slot = slot;
 		}
 		return derived;
-	}
-
-	void drop()
-	{
-		if (derived != QM_NONE) {
-			drop_if_unused(derived);
-		}
-		unref(edge_from);
 	}
 
 	/* Values of a step's program (3 words each: kind, a, b), then the
@@ -570,9 +533,6 @@ struct runner {
 		s->values.reserve(count);
 		uint32_t *val = s->values.p;
 		qm_spend(w, count + entries);
-		/* Only a value with slots set holds its head: the threads read
-		 * from are held by generation g until the next list holds its own,
-		 * and the preferred of two is one of them. */
 		for (uint32_t k = 0; k < count; k++, v += 3) {
 			uint32_t b;
 			switch (v[0]) {
@@ -581,12 +541,11 @@ struct runner {
 					break;
 				case V_SET:
 					b = copy_head(val[v[1]]);
-					s->refs[b] = 1;
 					set(b, (int32_t)v[2], pos);
 					break;
 				case V_SET_IN_PLACE:
+					/* Its head is a copy no other value holds. */
 					b = val[v[1]];
-					val[v[1]] = QM_NONE;
 					set(b, (int32_t)v[2], pos);
 					break;
 				default: {
@@ -597,20 +556,12 @@ struct runner {
 			}
 			val[k] = b;
 		}
+		retire(g);
 		for (uint32_t i = 0; i < entries; i++, v += 2) {
-			const uint32_t b = val[v[0]];
 			s->list[h][i] = v[1];
-			s->thread[h][v[1]] = b;
-			s->refs[b]++;
+			s->thread[h][v[1]] = val[v[0]];
 		}
 		s->count[h] = entries;
-		retire(g);
-		v = prog + 2;
-		for (uint32_t k = 0; k < count; k++, v += 3) {
-			if ((v[0] == V_SET || v[0] == V_SET_IN_PLACE) && val[k] != QM_NONE) {
-				unref(val[k]);
-			}
-		}
 	}
 
 	/* Follows the epsilon edges of every pending state, lowest first; edges
@@ -629,7 +580,6 @@ struct runner {
 						for (uint64_t bits = s->pending[v]; bits; bits &= bits - 1) {
 							const uint32_t x = v * 64 + (uint32_t)__builtin_ctzll(bits);
 							if (!a->stays[state_of(x)]) {
-								unref(s->thread[g][x]);
 								s->thread[g][x] = QM_NONE;
 							}
 						}
@@ -645,7 +595,7 @@ struct runner {
 				qm_spend(w, 1 + n.edge_count);
 				if (n.kind == QM_CTRL && state != a->final_state) {
 					emit(OP_TAKE, x, n.uniform);
-					take(g, x, n.uniform);
+					take(g, x);
 					for (uint32_t i = 0; i < n.edge_count; i++) {
 						const qm_edge &e = a->edges[n.edge_off + i];
 						if (!viable(e.target)) {
@@ -655,7 +605,6 @@ struct runner {
 						emit(OP_EDGE, (uint32_t)(e.slot + 1), to);
 					}
 					emit(OP_DROP, 0, 0);
-					drop();
 				} else if (n.kind == QM_CTRL) {
 					/* The final state keeps its thread. */
 				} else if (!barred_end(n, s->thread[g][x], pos)) {
@@ -773,11 +722,7 @@ struct runner {
 	void retire(int g)
 	{
 		for (uint32_t i = 0; i < s->count[g]; i++) {
-			uint32_t x = s->list[g][i];
-			if (s->thread[g][x] != QM_NONE) {
-				unref(s->thread[g][x]);
-				s->thread[g][x] = QM_NONE;
-			}
+			s->thread[g][s->list[g][i]] = QM_NONE;
 		}
 		s->count[g] = 0;
 	}
@@ -912,15 +857,20 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	}
 	uint32_t cfg = QM_NONE;
 	int g = 0;
-	uint32_t start = r.new_head();
-	r.offer(g, 0, start);
-	r.drop_if_unused(start);
+	/* Every head and entry of an earlier run is free. */
+	s->heads.len = s->captures.len = 0;
+	s->free_heads.len = s->free_captures.len = 0;
+	s->taken = s->kept = 0;
+	r.offer(g, 0, r.new_head());
 	r.closure(g, 0);
 	for (size_t p = 0; p < len && s->count[g]; p++) {
 		if (UNEXPECTED(qm_spent(w))) {
 			/* The budget of the URI is spent: no answer. */
 			r.retire(g);
 			return false;
+		}
+		if (s->taken > s->kept + 1024) {
+			r.gc(g);
 		}
 		if (s->count[g] == 1) {
 			/* A lone thread in the raw characters of a value: run through
@@ -1022,15 +972,15 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		r.write_slots(won, out);
 	}
 	r.retire(g);
-	/* What a long URI needed is not kept with the object: every entry is
-	 * free again, and the lists of a short one fit in a few per state. */
+	/* What a long URI needed is not kept with the object: the lists of a
+	 * short one fit in a few entries per state. */
 	if (s->captures.cap > 4 * ((size_t)a->states + a->slots) + 4096) {
 		s->captures.release();
 		s->free_captures.release();
 	}
 	if (s->heads.cap > 4 * (size_t)a->states * s->width + 4096) {
 		s->heads.release();
-		s->refs.release();
+		s->marks.release();
 		s->free_heads.release();
 	}
 	return ok;
@@ -1051,7 +1001,7 @@ void qm_scratch_free(qm_scratch *s)
 		s->pending = nullptr;
 	}
 	s->heads.release();
-	s->refs.release();
+	s->marks.release();
 	s->free_heads.release();
 	s->captures.release();
 	s->free_captures.release();

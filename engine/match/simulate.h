@@ -36,8 +36,7 @@ struct qm_thread_head {
 	size_t start;
 };
 
-/* An entry of those lists, shared by every thread that holds it and freed
- * with the last one. Of an expression: its index, its start and end, and
+/* An entry of those lists, shared by every thread that holds it. Of an expression: its index, its start and end, and
  * its variables' list; of a variable: its index, its start and the length
  * of the list from it. An expression's entry also points to an older one
  * further down its list (a skew-binary jump: an entry's own depth decides
@@ -47,7 +46,7 @@ struct qm_capture {
 	size_t pos;   /* expression: end; variable: start */
 	size_t start; /* expression: start */
 	uint32_t parent;
-	uint32_t refs;
+	uint32_t mark; /* held by a thread, while collecting */
 	uint32_t index;
 	uint32_t more; /* expression: its variables' list; variable: the list's length */
 	uint32_t jump; /* expression: the older entry, QM_NONE for the first */
@@ -96,10 +95,11 @@ struct qm_scratch {
 	uint32_t count[2] = {0, 0};
 	uint64_t *pending = nullptr;              /* states awaiting their epsilon edges */
 	qm_vec<qm_thread_head> heads;             /* the captures of threads */
-	qm_vec<uint32_t> refs;                    /* references per head */
+	qm_vec<uint8_t> marks;                    /* per head, while collecting */
 	qm_vec<uint32_t> free_heads;
 	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
 	qm_vec<uint32_t> free_captures;
+	size_t taken = 0, kept = 0;               /* heads and entries taken since the last collection, and kept by it */
 	qm_vec<uint32_t> pairs;                   /* where two threads' lists differ, while comparing them */
 	/* The step cache: configurations (length, then the states), their hash
 	 * index, the entries and their operations; all bounded by a few words
