@@ -17,15 +17,18 @@ struct runner {
 	qm_thread_head &head(uint32_t b) { return s->heads.p[b]; }
 	qm_capture &cap(uint32_t c) { return s->captures.p[c]; }
 
-	/* Heads and list entries are taken from free lists or added, and never
-	 * given back one by one: between steps, gc() keeps what the threads
-	 * hold and frees the rest, once as much was taken as it kept. */
+	/* Heads and list entries are never given back one by one: gc() marks
+	 * what the threads hold between two steps, and what it did not mark
+	 * is taken again, in order, up to where the lists ended then. */
 	uint32_t new_head()
 	{
-		uint32_t b;
 		s->taken++;
-		if (s->free_heads.len) {
-			b = s->free_heads.p[--s->free_heads.len];
+		while (s->head_cursor < s->head_limit && s->marks.p[s->head_cursor]) {
+			s->head_cursor++;
+		}
+		uint32_t b;
+		if (s->head_cursor < s->head_limit) {
+			b = (uint32_t)s->head_cursor++;
 			s->heads.p[b] = qm_thread_head{QM_NONE, QM_NONE, QM_UNSET};
 		} else {
 			if (s->heads.len == UINT32_MAX - 1) {
@@ -40,8 +43,12 @@ struct runner {
 	uint32_t new_capture()
 	{
 		s->taken++;
-		if (s->free_captures.len) {
-			return s->free_captures.p[--s->free_captures.len];
+		qm_capture *c = s->captures.p;
+		while (s->capture_cursor < s->capture_limit && c[s->capture_cursor].mark) {
+			s->capture_cursor++;
+		}
+		if (s->capture_cursor < s->capture_limit) {
+			return (uint32_t)s->capture_cursor++;
 		}
 		if (s->captures.len == UINT32_MAX - 1) {
 			zend_error_noreturn(E_ERROR, "Template too large to match");
@@ -57,7 +64,7 @@ struct runner {
 		}
 	}
 
-	/* Frees every head and entry that no thread of generation g holds. */
+	/* Marks every head and entry that a thread of generation g holds. */
 	void gc(int g)
 	{
 		const size_t heads = s->heads.len, caps = s->captures.len;
@@ -67,32 +74,21 @@ struct runner {
 		for (size_t c = 0; c < caps; c++) {
 			s->captures.p[c].mark = 0;
 		}
+		size_t kept = 0;
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t b = s->thread[g][s->list[g][i]];
+			kept += !s->marks.p[b];
 			s->marks.p[b] = 1;
 			for (uint32_t c = head(b).exprs; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
 				cap(c).mark = 1;
 				mark_vars(cap(c).more);
+				kept++;
 			}
 			mark_vars(head(b).vars);
 		}
-		s->free_heads.len = 0;
-		s->free_captures.len = 0;
-		size_t kept = 0;
-		for (size_t b = heads; b-- > 0;) {
-			if (!s->marks.p[b]) {
-				s->free_heads.push((uint32_t)b);
-			} else {
-				kept++;
-			}
-		}
-		for (size_t c = caps; c-- > 0;) {
-			if (!s->captures.p[c].mark) {
-				s->free_captures.push((uint32_t)c);
-			} else {
-				kept++;
-			}
-		}
+		s->head_cursor = s->capture_cursor = 0;
+		s->head_limit = heads;
+		s->capture_limit = caps;
 		s->taken = 0;
 		s->kept = kept;
 	}
@@ -859,7 +855,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	int g = 0;
 	/* Every head and entry of an earlier run is free. */
 	s->heads.len = s->captures.len = 0;
-	s->free_heads.len = s->free_captures.len = 0;
+	s->head_cursor = s->head_limit = s->capture_cursor = s->capture_limit = 0;
 	s->taken = s->kept = 0;
 	r.offer(g, 0, r.new_head());
 	r.closure(g, 0);
@@ -869,7 +865,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 			r.retire(g);
 			return false;
 		}
-		if (s->taken > s->kept + 1024) {
+		if (s->taken > 2 * s->kept + 1024) {
 			r.gc(g);
 		}
 		if (s->count[g] == 1) {
@@ -976,12 +972,10 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	 * short one fit in a few entries per state. */
 	if (s->captures.cap > 4 * ((size_t)a->states + a->slots) + 4096) {
 		s->captures.release();
-		s->free_captures.release();
 	}
 	if (s->heads.cap > 4 * (size_t)a->states * s->width + 4096) {
 		s->heads.release();
 		s->marks.release();
-		s->free_heads.release();
 	}
 	return ok;
 }
@@ -1002,9 +996,7 @@ void qm_scratch_free(qm_scratch *s)
 	}
 	s->heads.release();
 	s->marks.release();
-	s->free_heads.release();
 	s->captures.release();
-	s->free_captures.release();
 	s->pairs.release();
 	if (s->steps) {
 		efree(s->steps);

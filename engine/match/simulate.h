@@ -46,7 +46,7 @@ struct qm_capture {
 	size_t pos;   /* expression: end; variable: start */
 	size_t start; /* expression: start */
 	uint32_t parent;
-	uint32_t mark; /* held by a thread, while collecting */
+	uint32_t mark; /* held at the last collection */
 	uint32_t index;
 	uint32_t more; /* expression: its variables' list; variable: the list's length */
 	uint32_t jump; /* expression: the older entry, QM_NONE for the first */
@@ -95,11 +95,12 @@ struct qm_scratch {
 	uint32_t count[2] = {0, 0};
 	uint64_t *pending = nullptr;              /* states awaiting their epsilon edges */
 	qm_vec<qm_thread_head> heads;             /* the captures of threads */
-	qm_vec<uint8_t> marks;                    /* per head, while collecting */
-	qm_vec<uint32_t> free_heads;
+	qm_vec<uint8_t> marks;                    /* per head: held at the last collection */
 	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
-	qm_vec<uint32_t> free_captures;
-	size_t taken = 0, kept = 0;               /* heads and entries taken since the last collection, and kept by it */
+	/* Since the last collection: what was taken, what it kept, and how far
+	 * the unmarked heads and entries before its limits are taken again. */
+	size_t taken = 0, kept = 0;
+	size_t head_cursor = 0, head_limit = 0, capture_cursor = 0, capture_limit = 0;
 	qm_vec<uint32_t> pairs;                   /* where two threads' lists differ, while comparing them */
 	/* The step cache: configurations (length, then the states), their hash
 	 * index, the entries and their operations; all bounded by a few words
