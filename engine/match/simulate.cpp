@@ -546,7 +546,19 @@ struct runner {
 					break;
 				default: {
 					const uint32_t o = val[v[1]], n = val[v[2]];
-					b = o != n && prefer(n, o) > 0 ? n : o;
+					b = o;
+					if (o == n) {
+						break;
+					}
+					/* Mostly the newest expressions' entries differ and
+					 * share what is older: their ends decide. */
+					const uint32_t en = head(n).exprs, eo = head(o).exprs;
+					if (en != eo && en != QM_NONE && cap(en).parent == cap(eo).parent && cap(en).pos != cap(eo).pos) {
+						qm_spend(w, 1);
+						b = cap(en).pos > cap(eo).pos ? n : o;
+					} else if (prefer(n, o) > 0) {
+						b = n;
+					}
 					break;
 				}
 			}
