@@ -437,7 +437,9 @@ struct runner {
 			out.push(x);
 			out.push(y);
 			users.push(0);
-			root.push(kind == V_SOURCE ? count : kind == V_SET ? root[x] : QM_NONE);
+			/* A copy: push may move the array it would refer into. */
+			const uint32_t from = kind == V_SOURCE ? count : kind == V_SET ? root[x] : QM_NONE;
+			root.push(from);
 			if (kind == V_SET || kind == V_PREFER) {
 				users[x]++;
 			}
