@@ -57,11 +57,15 @@ struct runner {
 		return (uint32_t)(s->captures.len - 1);
 	}
 
-	void mark_vars(uint32_t c)
+	/* Returns the number of entries it marked. */
+	size_t mark_vars(uint32_t c)
 	{
+		size_t n = 0;
 		for (; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
 			cap(c).mark = 1;
+			n++;
 		}
+		return n;
 	}
 
 	/* Marks every head and entry that a thread of generation g holds. */
@@ -81,11 +85,11 @@ struct runner {
 			s->marks.p[b] = 1;
 			for (uint32_t c = head(b).exprs; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
 				cap(c).mark = 1;
-				mark_vars(cap(c).more);
-				kept++;
+				kept += 1 + mark_vars(cap(c).more);
 			}
-			mark_vars(head(b).vars);
+			kept += mark_vars(head(b).vars);
 		}
+		qm_spend(w, kept);
 		s->head_cursor = s->capture_cursor = 0;
 		s->head_limit = heads;
 		s->capture_limit = caps;
@@ -113,6 +117,25 @@ struct runner {
 		return QM_UNSET;
 	}
 
+	/* The jump of a new entry after `parent` (QM_NONE for the first) in a
+	 * list whose entries have the given depths: two steps back where the
+	 * parent's jump and its jump's jump span the same depth, else the
+	 * parent (skew-binary, so that any older entry is a few jumps away). */
+	template <typename Depth>
+	uint32_t jump_from(uint32_t parent, Depth depth)
+	{
+		if (parent == QM_NONE) {
+			return QM_NONE;
+		}
+		const uint32_t pj = cap(parent).jump;
+		if (pj == QM_NONE) {
+			return parent;
+		}
+		const uint32_t pjj = cap(pj).jump;
+		const uint32_t dj = depth(pj), djj = pjj == QM_NONE ? 0 : depth(pjj);
+		return depth(parent) - dj == dj - djj ? pjj : parent;
+	}
+
 	/* Records `pos` in capture slot `slot` of head b (held by no one else):
 	 * an expression's start, a variable's start, or an expression's end,
 	 * which closes the expression into the list of those read. */
@@ -124,11 +147,15 @@ struct runner {
 		if ((uint32_t)slot >= v0) {
 			uint32_t c = new_capture();
 			qm_capture &e = cap(c);
+			const uint32_t parent = h.vars;
 			e.pos = pos;
-			e.start = QM_UNSET;
-			e.parent = h.vars;
+			e.parent = parent;
 			e.index = (uint32_t)slot - v0;
-			e.more = h.vars == QM_NONE ? 1 : cap(h.vars).more + 1;
+			/* The list's length, the index of its oldest entry (in
+			 * `start`), and a jump, as for expressions but by length. */
+			e.more = parent == QM_NONE ? 1 : cap(parent).more + 1;
+			e.start = parent == QM_NONE ? e.index : cap(parent).start;
+			e.jump = jump_from(parent, [&](uint32_t k) { return cap(k).more; });
 			head(b).vars = c;
 		} else if (slot % 2 == 0) {
 			h.start = pos;
@@ -143,15 +170,7 @@ struct runner {
 			e.more = hh.vars;
 			/* Depth is the index + 1: every expression before has its
 			 * entry. */
-			const uint32_t parent = hh.exprs;
-			e.jump = QM_NONE;
-			if (parent != QM_NONE) {
-				const uint32_t pj = cap(parent).jump;
-				const uint32_t dp = cap(parent).index + 1, dj = pj == QM_NONE ? 0 : cap(pj).index + 1;
-				const uint32_t pjj = pj == QM_NONE ? QM_NONE : cap(pj).jump;
-				const uint32_t djj = pjj == QM_NONE ? 0 : cap(pjj).index + 1;
-				e.jump = pj != QM_NONE && dp - dj == dj - djj ? pjj : parent;
-			}
+			e.jump = jump_from(hh.exprs, [&](uint32_t k) { return cap(k).index + 1; });
 			hh.exprs = c;
 			hh.vars = QM_NONE;
 			hh.start = QM_UNSET;
@@ -169,6 +188,33 @@ struct runner {
 		uint32_t gx = x == QM_NONE ? 0 : cap(x).more, gy = y == QM_NONE ? 0 : cap(y).more;
 		if (gx != gy) {
 			return gx > gy ? 1 : -1;
+		}
+		/* The entries just past where the lists meet: where their indices
+		 * differ, that decides; where both lists hold the same run of
+		 * variables without a gap, the starts there decide. */
+		{
+			const qm_capture *c = s->captures.p;
+			uint32_t ex = x, ey = y;
+			size_t n = 1;
+			while (c[ex].parent != c[ey].parent) {
+				if (c[ex].jump != c[ey].jump) {
+					ex = c[ex].jump;
+					ey = c[ey].jump;
+				} else {
+					ex = c[ex].parent;
+					ey = c[ey].parent;
+				}
+				n++;
+			}
+			qm_spend(w, n);
+			if (c[ex].index != c[ey].index) {
+				return c[ex].index < c[ey].index ? 1 : -1;
+			}
+			const bool runs = c[x].index == c[y].index && c[x].start == c[y].start
+			                  && c[x].index - c[x].start + 1 == gx;
+			if (runs && c[ex].pos != c[ey].pos) {
+				return c[ex].pos > c[ey].pos ? 1 : -1;
+			}
 		}
 		/* Same lengths: the lists differ in their latest entries, down to
 		 * the first one they share. Kept after the entries the caller keeps
