@@ -469,12 +469,17 @@ struct runner {
 		qm_vec<uint32_t> &users = s->values;
 		const size_t base = out.len;
 		users.len = 0;
-		/* Per value, the thread read from that it was set from, if any:
-		 * two values set from the same one meet with the same outcome
-		 * every time (their slots differ only by those set at this
-		 * position), so the recorded outcome stands for the comparison. */
-		qm_vec<uint32_t> &root = s->pairs;
-		root.len = 0;
+		/* Per value (4 words): the value it was set from through slots set
+		 * at this position (itself for a thread read from or a preferred
+		 * one), the value set from, the number of slots set since, and 1
+		 * once an expression started on the way. Two values set from the
+		 * same thread read from, or from the same value once they share the
+		 * start of an expression, differ only by slots set at this position
+		 * after all that holds values: they meet with the same outcome every
+		 * time, so the recorded one stands for the comparison. */
+		qm_vec<uint32_t> &info = s->pairs;
+		info.len = 0;
+		const uint32_t starts = 2 * (uint32_t)a->exprs.len;
 		out.push(0); /* values */
 		out.push(0); /* entries of the next list */
 		uint32_t count = 0;
@@ -483,9 +488,15 @@ struct runner {
 			out.push(x);
 			out.push(y);
 			users.push(0);
-			/* A copy: push may move the array it would refer into. */
-			const uint32_t from = kind == V_SOURCE ? count : kind == V_SET ? root[x] : QM_NONE;
-			root.push(from);
+			/* Copies: push may move the array they would refer into. */
+			const bool set = kind == V_SET;
+			const uint32_t root = set ? info[4 * x] : count, parent = set ? x : QM_NONE;
+			const uint32_t depth = set ? info[4 * x + 2] + 1 : 0;
+			const uint32_t started = set && (info[4 * x + 3] || (y < starts && y % 2 == 0));
+			info.push(root);
+			info.push(parent);
+			info.push(depth);
+			info.push(started);
 			if (kind == V_SET || kind == V_PREFER) {
 				users[x]++;
 			}
@@ -498,11 +509,32 @@ struct runner {
 		uint32_t cur = QM_NONE;
 		uint32_t by_slot = QM_NONE, by_slot_value = QM_NONE;
 		uint32_t met = 0;
+		auto same_outcome = [&](uint32_t u, uint32_t v) {
+			const uint32_t r = info[4 * u];
+			if (r != info[4 * v]) {
+				return false;
+			}
+			if (out[base + 2 + 3 * r] == V_SOURCE) {
+				return true;
+			}
+			/* Where the two were set apart. */
+			while (info[4 * u + 2] > info[4 * v + 2]) {
+				u = info[4 * u + 1];
+			}
+			while (info[4 * v + 2] > info[4 * u + 2]) {
+				v = info[4 * v + 1];
+			}
+			while (u != v) {
+				u = info[4 * u + 1];
+				v = info[4 * v + 1];
+			}
+			return info[4 * u + 3] != 0;
+		};
 		auto put_value = [&](uint32_t x, uint32_t v) {
 			if (at[x] == QM_NONE) {
 				at[x] = v;
 			} else if (at[x] != v) {
-				if (root[at[x]] != QM_NONE && root[at[x]] == root[v]) {
+				if (same_outcome(at[x], v)) {
 					at[x] = met ? v : at[x];
 				} else {
 					at[x] = value(V_PREFER, at[x], v);
