@@ -484,15 +484,33 @@ ZEND_METHOD(Quorlin_Template, match)
 	qm_meter_last.unchecked_faults = 0;
 #endif
 	ZVAL_NULL(return_value);
+	/* Per try: the anchors it held (1 fragment, 2 query), and those at
+	 * which a value could have read on had the anchor not stopped it (all,
+	 * when a run went with one thread and failed, which does not tell). A
+	 * try that drops only anchors at which no value could read runs the
+	 * very same runs as one before it and fails as it did. */
+	uint8_t held[4], reads[4];
+	int tried = 0;
 	for (int k = 0; k < 4 && !qm_spent(&m->work); k++) {
 		const qm_anchors &at = tries[k];
 		if ((k < 2 && f == QM_UNSET) || (k % 2 == 0 && q == QM_UNSET)) {
 			continue; /* the same as a later try */
 		}
-		if (!qm_matcher_run(m, u, len, at, max_entries)) {
+		const uint8_t mine = (uint8_t)((at.fragment != QM_UNSET ? 1 : 0) | (at.query != QM_UNSET ? 2 : 0));
+		bool same = false;
+		for (int i = 0; i < tried && !same; i++) {
+			same = (mine & ~held[i]) == 0 && (reads[i] & held[i] & ~mine) == 0;
+		}
+		if (same) {
 			continue;
 		}
-		if (answer(form, mt, u, text, len, max_entries, return_value)) {
+		m->scratch.anchor_reads = 0;
+		m->scratch.simulated = 0;
+		const bool found = qm_matcher_run(m, u, len, at, max_entries);
+		held[tried] = mine;
+		reads[tried] = !found && !m->scratch.simulated ? 3 : m->scratch.anchor_reads;
+		tried++;
+		if (found && answer(form, mt, u, text, len, max_entries, return_value)) {
 			break;
 		}
 	}
