@@ -6,6 +6,7 @@
  * where a backtracking regular expression fails or takes quadratic time.
  * All sizes of a row are timed in the same interleaved passes. */
 require __DIR__ . '/lib.php';
+require __DIR__ . '/hostile_uris.inc';
 
 $label = $argv[1] ?? '';
 echo "\n== Template::match()" . ($label !== '' ? " ($label)" : '') . "\n";
@@ -88,54 +89,10 @@ growth_row('{+a}{+b} on reserved characters', new Quorlin\Template('{+a}{+b}'),
 
 /* Hostile URIs: each shape at 8 KiB against the typical route's own 8 KiB
  * URI, per byte and in the same passes, and its growth from 8 to 64 KiB. */
-function hostile_reserved(int $n): string
-{
-	$s = '%2F,';
-	for ($i = 0; strlen($s) < intdiv($n, 2); $i++) {
-		$s .= 'a' . $i . ',';
-	}
-	return $s . str_repeat('b', max(0, $n - strlen($s) - 4)) . ',%2F';
+$shapes = [];
+foreach (hostile_shapes() as $name => [$template, $make]) {
+	$shapes[$name] = [$name === 'typical route' ? $route : new Quorlin\Template($template), $make];
 }
-function hostile_dotted(int $n): string
-{
-	$third = intdiv($n, 3);
-	return '.k=' . str_repeat('a.', intdiv($third, 2)) . 'b=' . str_repeat('c', $third) . '=v';
-}
-function hostile_reruns(int $n): string
-{
-	$s = '';
-	for ($i = 0; strlen($s) < $n - 8; $i++) {
-		$s .= '%2F' . ($i % 2) . ',' . $i . ',';
-	}
-	return $s . '/a=1/a=1';
-}
-function hostile_query(int $n): string
-{
-	$s = '?';
-	for ($i = 0; strlen($s) < $n; $i++) {
-		$s .= ($i ? '&' : '') . 'k' . $i . '=v';
-	}
-	return $s;
-}
-$words = static function (int $n): string {
-	$s = '';
-	for ($i = 0; strlen($s) < $n; $i++) {
-		$s .= ($i ? '%20' : '') . ['hello', 'world', 'route', 'match', 'posts'][$i % 5];
-	}
-	return $s;
-};
-$shapes = [
-	'typical route' => [$route, static fn (int $n) => '/users/1234/posts/' . $words($n) . '?page=2&limit=10'],
-	'/f/{+rest}' => [new Quorlin\Template('/f/{+rest}'), static fn (int $n) => '/f/' . hostile_reserved($n)],
-	'{+base}/users/{id}' => [new Quorlin\Template('{+base}/users/{id}'), static fn (int $n) => hostile_reserved($n) . '/users/7'],
-	'/p{#frag}' => [new Quorlin\Template('/p{#frag}'), static fn (int $n) => '/p#' . hostile_reserved($n)],
-	'{.m*}' => [new Quorlin\Template('{.m*}'), 'hostile_dotted'],
-	'{+base}{/path*} (reruns)' => [new Quorlin\Template('{+base}{/path*}'), 'hostile_reruns'],
-	'{?query*}' => [new Quorlin\Template('{?query*}'), 'hostile_query'],
-	'{a}{b}' => [new Quorlin\Template('{a}{b}'), static fn (int $n) => str_repeat('x', $n)],
-	'{a}{b}{c}{d}' => [new Quorlin\Template('{a}{b}{c}{d}'), static fn (int $n) => str_repeat('x', $n)],
-	'{x,y} on commas' => [new Quorlin\Template('{x,y}'), static fn (int $n) => str_repeat(',', $n)],
-];
 $runners = [];
 $lengths = [];
 foreach ($shapes as $name => [$t, $make]) {

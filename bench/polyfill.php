@@ -7,8 +7,11 @@
  * rawurlencode('value') (30x) and /search{?q} on a few hundred bytes of
  * prose with multibyte characters beside rawurlencode() of the prose (3x).
  * With the extension loaded: the polyfill's matcher on the typical route
- * beside the extension's Template::match() (30x). */
+ * beside the extension's Template::match() (30x), and its time per URI byte
+ * on the hostile shapes of bench/match.php at 8 and 64 KiB (growth at most
+ * 1.5x: linear in the URI). */
 require __DIR__ . '/lib.php';
+require __DIR__ . '/hostile_uris.inc';
 
 $label = $argv[1] ?? '';
 echo "\n== polyfill" . ($label !== '' ? " ($label)" : '') . "\n";
@@ -41,6 +44,31 @@ if (extension_loaded('quorlin')) {
 		},
 	]);
 	row('match(): ' . $tpl, $r, 'polyfill', 'module', 30);
+
+	$runners = [];
+	$lengths = [];
+	foreach (hostile_shapes() as $name => [$template, $make]) {
+		$m = new Quorlin\Polyfill\Matcher(Quorlin\Polyfill\Engine::compile($template));
+		$t = new Quorlin\Template($template);
+		foreach ([8 << 10, 64 << 10] as $size) {
+			$u = $make($size);
+			bench_check("match() on $name", json_encode($m->match($u)), json_encode($t->match($u)));
+			$lengths["$name@$size"] = strlen($u);
+			$runners["$name@$size"] = static function (int $n) use ($m, $u) {
+				for ($i = 0; $i < $n; $i++) {
+					$v = $m->match($u);
+				}
+				return $v;
+			};
+		}
+	}
+	$r = bench_compare($runners, 5_000_000);
+	printf("\n  %-28s %12s %12s %9s\n", 'polyfill match(), 8/64 KiB', 'ns/B 8 KiB', 'ns/B 64 KiB', 'growth');
+	foreach (hostile_shapes() as $name => $_) {
+		$a = $r["$name@" . (8 << 10)] / $lengths["$name@" . (8 << 10)];
+		$b = $r["$name@" . (64 << 10)] / $lengths["$name@" . (64 << 10)];
+		printf("  %-28s %12.1f %12.1f %9.2f  %s\n", $name, $a, $b, $b / $a, $b / $a <= 1.5 ? 'ok (<= 1.5)' : 'MISSED');
+	}
 	exit(0);
 }
 

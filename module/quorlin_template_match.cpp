@@ -47,12 +47,19 @@ void quorlin_match_startup(int module_number)
 #endif
 }
 
-/* The matcher, and the variables' names as result keys: copies of the
- * form's names (which live in its block and are never stored) made once,
- * so that filling a result allocates no key. */
+/* A variable's key in a result: a copy of the form's name (which lives in
+ * its block and is never stored) made once, so that filling a result
+ * allocates no key, or the integer a decimal name stands for. */
+struct quorlin_result_key {
+	zend_string *name; /* null for an integer key */
+	zend_ulong index;
+	bool first_use; /* the first use of its name: not in the result yet */
+};
+
+/* The matcher, and the variables' keys in the result. */
 struct quorlin_matching {
 	qm_matcher *matcher;
-	zend_string **names; /* per variable of the well-formed expressions; null for integer names */
+	quorlin_result_key *keys; /* per variable of the well-formed expressions */
 	size_t count;
 	/* Where a name occurs more than once: per variable, the occurrence of
 	 * its name that reads the most (no prefix, else the longest prefix,
@@ -70,12 +77,12 @@ struct quorlin_matching {
 void quorlin_matching_free(quorlin_matching *matching)
 {
 	for (size_t i = 0; i < matching->count; i++) {
-		if (matching->names[i]) {
-			zend_string_release(matching->names[i]);
+		if (matching->keys[i].name) {
+			zend_string_release(matching->keys[i].name);
 		}
 	}
-	if (matching->names) {
-		efree(matching->names);
+	if (matching->keys) {
+		efree(matching->keys);
 	}
 	if (matching->fullest) {
 		efree(matching->fullest);
@@ -131,9 +138,35 @@ qm_matcher *build_matcher(const quorlin_form *form)
 	return m;
 }
 
-zend_string *unescaped(const unsigned char *uri, qm_span s)
+/* Copies n bytes, most often a few: words that overlap, not a call. */
+inline void copy_short(char *dst, const unsigned char *src, size_t n)
 {
-	size_t len = qm_unescaped_len(uri, s);
+	if (n > 16) {
+		memcpy(dst, src, n);
+	} else if (n >= 8) {
+		memcpy(dst, src, 8);
+		memcpy(dst + n - 8, src + n - 8, 8);
+	} else if (n >= 4) {
+		memcpy(dst, src, 4);
+		memcpy(dst + n - 4, src + n - 4, 4);
+	} else {
+		for (size_t i = 0; i < n; i++) {
+			dst[i] = (char)src[i];
+		}
+	}
+}
+
+/* The decoded text of a span, in a string of its exact length. */
+inline zend_string *unescaped(const unsigned char *uri, qm_span s)
+{
+	/* Most values hold no triplet: copied as they are. Else the text
+	 * before the first is, and the rest is decoded. */
+	size_t i = s.b;
+	while (i < s.e && uri[i] != '%') {
+		i++;
+	}
+	const qm_span rest{i, s.e};
+	const size_t len = (i - s.b) + (i < s.e ? qm_unescaped_len(uri, rest) : 0);
 	if (len <= 1) {
 		/* Interned: no allocation. */
 		if (len == 0) {
@@ -144,18 +177,18 @@ zend_string *unescaped(const unsigned char *uri, qm_span s)
 		return ZSTR_CHAR((unsigned char)c);
 	}
 	zend_string *str = zend_string_alloc(len, 0);
-	qm_unescape(uri, s, ZSTR_VAL(str));
+	copy_short(ZSTR_VAL(str), uri + s.b, i - s.b);
+	if (i < s.e) {
+		qm_unescape(uri, rest, ZSTR_VAL(str) + (i - s.b));
+	}
 	ZSTR_VAL(str)[len] = '\0';
 	return str;
 }
 
-void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
+/* A list or a map. */
+void array_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
 {
 	const qm_item *items = d.items.p + v.first;
-	if (v.kind == QM_STRING) {
-		ZVAL_STR(out, unescaped(uri, items[0].val));
-		return;
-	}
 	if (v.kind == QM_LIST) {
 		size_t count = 1;
 		for (size_t i = v.span.b; i < v.span.e; i++) {
@@ -178,6 +211,16 @@ void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, 
 		zend_string *key = unescaped(uri, items[i].key);
 		zend_symtable_update(Z_ARRVAL_P(out), key, &val);
 		zend_string_release(key);
+	}
+}
+
+/* Most values are strings: read here, without a call. */
+inline void value_of(const qm_decoded &d, const qm_value &v, const unsigned char *uri, zval *out)
+{
+	if (v.kind == QM_STRING) {
+		ZVAL_STR(out, unescaped(uri, d.items.p[v.first].val));
+	} else {
+		array_of(d, v, uri, out);
 	}
 }
 
@@ -267,7 +310,7 @@ quorlin_matching *build_matching(const quorlin_form *form)
 {
 	quorlin_matching *mt = (quorlin_matching *)ecalloc(1, sizeof(quorlin_matching));
 	mt->matcher = build_matcher(form);
-	mt->names = (zend_string **)safe_emalloc(form->var_count + 1, sizeof(zend_string *), 0);
+	mt->keys = (quorlin_result_key *)safe_emalloc(form->var_count + 1, sizeof(quorlin_result_key), 0);
 	for (size_t i = 0; i < form->expr_count; i++) {
 		const quorlin_form_expr &e = form->exprs[i];
 		if (e.error) {
@@ -275,12 +318,15 @@ quorlin_matching *build_matching(const quorlin_form *form)
 		}
 		for (size_t v = 0; v < e.var_count; v++) {
 			const quorlin_form_var &fv = form->vars[e.var_start + v];
-			zend_string *name = nullptr;
-			if (!fv.numeric) {
-				name = zend_string_init(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), 0);
-				ZSTR_H(name) = ZSTR_H(fv.key);
+			quorlin_result_key &k = mt->keys[mt->count++];
+			k.name = nullptr;
+			k.index = 0;
+			k.first_use = fv.first_use;
+			/* As $variables['1'] would be: the integer key 1. */
+			if (!fv.numeric || !ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), k.index)) {
+				k.name = zend_string_init(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), 0);
+				zend_string_hash_val(k.name);
 			}
-			mt->names[mt->count++] = name;
 		}
 	}
 	find_fullest(form, mt);
@@ -291,46 +337,51 @@ quorlin_matching *build_matching(const quorlin_form *form)
 /* The variables of the matcher's last run: the first occurrence of each
  * name that has a value, or with `fullest`, the fullest occurrence of a
  * repeated name when it has one. */
-void result_of(const quorlin_form *form, const quorlin_matching *mt, const unsigned char *uri, zval *result,
-               bool fullest = false)
+void result_of(const quorlin_matching *mt, const unsigned char *uri, zval *result, bool fullest = false)
 {
 	const qm_decoded &d = mt->matcher->decoded;
-	array_init(result);
+	const qm_value *values = d.values.p;
+	/* Every variable with a value adds at most one entry: the table is
+	 * made once, at its size. */
+	uint32_t present = 0;
+	for (size_t i = 0; i < mt->count; i++) {
+		present += values[i].kind != QM_ABSENT || (fullest && values[mt->fullest[i]].kind != QM_ABSENT);
+	}
+	if (!present) {
+		array_init(result);
+		return;
+	}
+	array_init_size(result, present);
 	HashTable *ht = Z_ARRVAL_P(result);
-	size_t index = 0;
-	for (size_t i = 0; i < form->expr_count; i++) {
-		const quorlin_form_expr &e = form->exprs[i];
-		if (e.error) {
+	zend_hash_real_init_mixed(ht);
+	for (size_t i = 0; i < mt->count; i++) {
+		size_t source = i;
+		if (fullest && values[mt->fullest[i]].kind != QM_ABSENT) {
+			source = mt->fullest[i];
+		}
+		const qm_value &val = values[source];
+		if (val.kind == QM_ABSENT) {
 			continue;
 		}
-		for (size_t v = 0; v < e.var_count; v++, index++) {
-			size_t source = index;
-			if (fullest && d.values[mt->fullest[index]].kind != QM_ABSENT) {
-				source = mt->fullest[index];
+		const quorlin_result_key &k = mt->keys[i];
+		zval zv;
+		if (!k.name) {
+			if (!zend_hash_index_exists(ht, k.index)) {
+				value_of(d, val, uri, &zv);
+				zend_hash_index_add_new(ht, k.index, &zv);
 			}
-			const qm_value &val = d.values[source];
-			if (val.kind == QM_ABSENT) {
-				continue;
-			}
-			const quorlin_form_var &fv = form->vars[e.var_start + v];
-			zend_ulong n;
-			if (fv.numeric && ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(fv.key), ZSTR_LEN(fv.key), n)) {
-				/* As $variables['1'] would be: the integer key 1. */
-				if (!zend_hash_index_exists(ht, n)) {
-					zval zv;
-					value_of(d, val, uri, &zv);
-					zend_hash_index_add_new(ht, n, &zv);
-				}
-				continue;
-			}
-			zend_string *name = mt->names[index];
-			zval zv;
-			ZVAL_NULL(&zv);
-			/* A name's first use cannot be in the result yet. */
-			zval *slot = fv.first_use ? zend_hash_add_new(ht, name, &zv) : zend_hash_add(ht, name, &zv);
-			if (slot) {
-				value_of(d, val, uri, slot);
-			}
+			continue;
+		}
+		if (k.first_use) {
+			/* Not in the table yet, which has room: appended with the
+			 * hash the name keeps. */
+			value_of(d, val, uri, &zv);
+			_zend_hash_append(ht, k.name, &zv);
+			continue;
+		}
+		ZVAL_NULL(&zv);
+		if (zval *slot = zend_hash_add(ht, k.name, &zv)) {
+			value_of(d, val, uri, slot);
 		}
 	}
 }
@@ -378,7 +429,7 @@ bool answer_of_run(const quorlin_form *form, quorlin_matching *mt, const unsigne
 				break;
 			}
 		}
-		result_of(form, mt, u, result, k > 0);
+		result_of(mt, u, result, k > 0);
 		qm_spend(&m->work, len + mt->count + 1);
 		if (mt->exact) {
 #ifdef QUORLIN_MATCH_METER
@@ -509,15 +560,33 @@ ZEND_METHOD(Quorlin_Template, match)
 	qm_meter_last.unchecked_faults = 0;
 #endif
 	ZVAL_NULL(return_value);
+	/* Per try: the anchors it held (1 fragment, 2 query), and those at
+	 * which a value could have read on had the anchor not stopped it (all,
+	 * when a run went with one thread and failed, which does not tell). A
+	 * try that drops only anchors at which no value could read runs the
+	 * very same runs as one before it and fails as it did. */
+	uint8_t held[4], reads[4];
+	int tried = 0;
 	for (int k = 0; k < 4 && !qm_spent(&m->work); k++) {
 		const qm_anchors &at = tries[k];
 		if ((k < 2 && f == QM_UNSET) || (k % 2 == 0 && q == QM_UNSET)) {
 			continue; /* the same as a later try */
 		}
-		if (!qm_matcher_run(m, u, len, at, max_entries)) {
+		const uint8_t mine = (uint8_t)((at.fragment != QM_UNSET ? 1 : 0) | (at.query != QM_UNSET ? 2 : 0));
+		bool same = false;
+		for (int i = 0; i < tried && !same; i++) {
+			same = (mine & ~held[i]) == 0 && (reads[i] & held[i] & ~mine) == 0;
+		}
+		if (same) {
 			continue;
 		}
-		if (answer(form, mt, u, text, len, max_entries, return_value)) {
+		m->scratch.anchor_reads = 0;
+		m->scratch.simulated = 0;
+		const bool found = qm_matcher_run(m, u, len, at, max_entries);
+		held[tried] = mine;
+		reads[tried] = !found && !m->scratch.simulated ? 3 : m->scratch.anchor_reads;
+		tried++;
+		if (found && answer(form, mt, u, text, len, max_entries, return_value)) {
 			break;
 		}
 	}

@@ -5,7 +5,6 @@ SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php
 if (!function_exists('quorlin')) die('skip quorlin not loaded');
-if (!extension_loaded('quorlin')) die('skip the polyfill reads maps of more than 16 items one item a key (tests/polyfill_differences.phpt)');
 ?>
 --FILE--
 <?php

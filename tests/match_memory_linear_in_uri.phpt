@@ -4,7 +4,8 @@ Template::match(): a match's peak memory beyond its result is at most 16 bytes p
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
 <?php
-if (!extension_loaded('quorlin')) die('skip quorlin not loaded');
+if (!function_exists('quorlin')) die('skip quorlin not loaded');
+if (!extension_loaded('quorlin')) die('skip extension only: the polyfill\'s expand-back check builds the expansion in PHP arrays, up to 25 bytes a byte');
 if (getenv('USE_ZEND_ALLOC') === '0') die('skip needs Zend\'s allocator to measure memory');
 ?>
 --INI--

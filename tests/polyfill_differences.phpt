@@ -1,5 +1,5 @@
 --TEST--
-The polyfill's known differences from the extension: where warnings are reported, deprecations, userland argument errors, reflection, strict types and the matcher
+The polyfill's known differences from the extension: where warnings are reported, deprecations, userland argument errors, reflection and strict types
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 Runs only on the pure-PHP polyfill (scripts/test-polyfill.sh); each line is
@@ -43,11 +43,6 @@ $c = new ReflectionClass(Template::class);
 var_dump($c->isInternal(), $c->isReadOnly());
 attempt('without constructor', fn () => $c->newInstanceWithoutConstructor()->expand());
 
-// A map share of more than 16 items is read one item a key: this exact
-// expansion of a 17-entry map, whose keys and values hold commas, gives
-// null here and the map in the extension.
-attempt('long map', fn () => (new Template('{+m}'))->match('-,a,%3D,,,.,%C3%A9b,%3D%3A,,%C3%A9,a,%C3%A9,.%2C,,,%2F%3A,b,bb,%C3%A9,b,,1,%2F,,,.1,='));
-
 // quorlin() coerces its template as in coercive mode, whatever the caller's strict_types.
 attempt('quorlin(42)', fn () => quorlin(42, []));
 ?>
@@ -62,5 +57,4 @@ string(0) ""
 bool(false)
 bool(true)
 without constructor: Error: Quorlin\Template object holds no template
-long map: NULL
 quorlin(42): '42'

@@ -382,5 +382,7 @@ void qm_automaton_free(qm_automaton *a)
 	a->vars.release();
 	a->first.release();
 	a->ends.release();
+	a->gate.release();
+	a->stays.release();
 	a->set_index.release();
 }

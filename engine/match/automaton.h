@@ -108,6 +108,13 @@ struct qm_automaton {
 	 * whether it reaches the final state by epsilon edges alone. */
 	qm_vec<uint32_t> first;  /* state -> bitmap index in raw_sets */
 	qm_vec<uint8_t> ends;
+	/* For the simulation, per state: the state whose lookahead tells
+	 * whether its epsilon edges lead anywhere (the expression's exit from
+	 * a run's boundary, a control state itself; QM_NONE without epsilon
+	 * edges), and whether a thread there stays after the epsilon edges are
+	 * followed (it reads bytes, or it is the final state). */
+	qm_vec<uint32_t> gate;
+	qm_vec<uint8_t> stays;
 	uint32_t states = 0;
 	uint32_t final_state = 0;
 	uint32_t slots = 0; /* 2 per expression (start, end), 1 per variable (start) */

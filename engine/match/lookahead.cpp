@@ -32,6 +32,15 @@ void qm_automaton_lookahead(qm_automaton *a)
 	a->first.len = a->states;
 	a->ends.reserve(a->states);
 	a->ends.len = a->states;
+	a->gate.reserve(a->states);
+	a->gate.len = a->states;
+	a->stays.reserve(a->states);
+	a->stays.len = a->states;
+	for (uint32_t state = 0; state < a->states; state++) {
+		const qm_node &n = a->nodes[a->node_of[state]];
+		a->gate[state] = !a->eps[state] ? QM_NONE : n.kind == QM_RUN ? n.exit : state;
+		a->stays[state] = n.kind != QM_CTRL || state == a->final_state;
+	}
 	bits all;
 	for (int i = 0; i < 4; i++) {
 		all.w[i] = ~uint64_t(0);

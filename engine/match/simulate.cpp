@@ -6,95 +6,332 @@
 
 namespace {
 
-/* The preference between two threads at the same state and position, > 0
- * when `x` is preferred. Both have passed the same expressions, so they
- * differ only in positions. In order: the expressions' ends, leftmost first,
- * later preferred (the leftmost expression takes the longest text); then,
- * expression by expression, more variables with text, the earlier
- * variables, and later starts of the later variables (the earlier take
- * the most). An expression with no text holds no value, whatever path
- * read it. */
-int prefer(const qm_automaton *a, const size_t *x, const size_t *y)
-{
-	const size_t n = a->exprs.len;
-	for (size_t e = 0; e < n; e++) {
-		size_t ex = x[qm_slot_end(e)], ey = y[qm_slot_end(e)];
-		if (ex == QM_UNSET || ey == QM_UNSET) {
-			break;
-		}
-		if (ex != ey) {
-			return ex > ey ? 1 : -1;
-		}
-	}
-	const size_t v0 = 2 * n;
-	for (size_t e = 0; e < n; e++) {
-		if (x[qm_slot_start(e)] == QM_UNSET) {
-			break;
-		}
-		size_t end = x[qm_slot_end(e)];
-		if (end != QM_UNSET && end == x[qm_slot_start(e)]) {
-			continue;
-		}
-		const qm_expr_info &ex = a->exprs[e];
-		uint32_t gx = 0, gy = 0;
-		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
-			gx += x[v0 + v] != QM_UNSET;
-			gy += y[v0 + v] != QM_UNSET;
-		}
-		if (gx != gy) {
-			return gx > gy ? 1 : -1;
-		}
-		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
-			bool dx = x[v0 + v] != QM_UNSET, dy = y[v0 + v] != QM_UNSET;
-			if (dx != dy) {
-				return dx ? 1 : -1;
-			}
-		}
-		for (uint32_t v = ex.var_begin; v < ex.var_end; v++) {
-			if (x[v0 + v] != y[v0 + v]) {
-				return x[v0 + v] > y[v0 + v] ? 1 : -1;
-			}
-		}
-	}
-	return 0;
-}
+void step_cache_clear(qm_scratch *s);
 
 struct runner {
 	const qm_automaton *a;
 	qm_scratch *s;
-	uint32_t S;
 	int next; /* the byte at the position being entered, -1 at the end */
 	qm_work *w;
 
-	size_t *block(uint32_t b) { return s->blocks.p + (size_t)b * S; }
+	qm_thread_head &head(uint32_t b) { return s->heads.p[b]; }
+	qm_capture &cap(uint32_t c) { return s->captures.p[c]; }
 
-	uint32_t new_block()
+	/* Heads and list entries are never given back one by one: gc() marks
+	 * what the threads hold between two steps, and what it did not mark
+	 * is taken again, in order, up to where the lists ended then. */
+	uint32_t new_head()
 	{
-		uint32_t b;
-		if (s->free_blocks.len) {
-			b = s->free_blocks.p[--s->free_blocks.len];
-		} else {
-			b = (uint32_t)s->refs.len;
-			s->refs.push(0);
-			s->blocks.reserve(s->blocks.len + S);
-			s->blocks.len += S;
+		s->taken++;
+		while (s->head_cursor < s->head_limit && s->marks.p[s->head_cursor]) {
+			s->head_cursor++;
 		}
-		s->refs[b] = 0;
+		uint32_t b;
+		if (s->head_cursor < s->head_limit) {
+			b = (uint32_t)s->head_cursor++;
+			s->heads.p[b] = qm_thread_head{QM_NONE, QM_NONE, QM_UNSET};
+		} else {
+			if (s->heads.len == UINT32_MAX - 1) {
+				zend_error_noreturn(E_ERROR, "Template too large to match");
+			}
+			b = (uint32_t)s->heads.len;
+			s->heads.push(qm_thread_head{QM_NONE, QM_NONE, QM_UNSET});
+		}
 		return b;
 	}
 
-	void unref(uint32_t b)
+	uint32_t new_capture()
 	{
-		if (--s->refs[b] == 0) {
-			s->free_blocks.push(b);
+		s->taken++;
+		qm_capture *c = s->captures.p;
+		while (s->capture_cursor < s->capture_limit && c[s->capture_cursor].mark) {
+			s->capture_cursor++;
+		}
+		if (s->capture_cursor < s->capture_limit) {
+			return (uint32_t)s->capture_cursor++;
+		}
+		if (s->captures.len == UINT32_MAX - 1) {
+			zend_error_noreturn(E_ERROR, "Template too large to match");
+		}
+		s->captures.push(qm_capture{});
+		return (uint32_t)(s->captures.len - 1);
+	}
+
+	/* Returns the number of entries it marked. */
+	size_t mark_vars(uint32_t c)
+	{
+		size_t n = 0;
+		for (; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
+			cap(c).mark = 1;
+			n++;
+		}
+		return n;
+	}
+
+	/* Marks every head and entry that a thread of generation g holds. */
+	void gc(int g)
+	{
+		const size_t heads = s->heads.len, caps = s->captures.len;
+		qm_spend(w, heads + caps + s->count[g]);
+		s->marks.reserve(heads);
+		memset(s->marks.p, 0, heads);
+		for (size_t c = 0; c < caps; c++) {
+			s->captures.p[c].mark = 0;
+		}
+		size_t kept = 0;
+		for (uint32_t i = 0; i < s->count[g]; i++) {
+			const uint32_t b = s->thread[g][s->list[g][i]];
+			kept += !s->marks.p[b];
+			s->marks.p[b] = 1;
+			for (uint32_t c = head(b).exprs; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
+				cap(c).mark = 1;
+				kept += 1 + mark_vars(cap(c).more);
+			}
+			kept += mark_vars(head(b).vars);
+		}
+		qm_spend(w, kept);
+		s->head_cursor = s->capture_cursor = 0;
+		s->head_limit = heads;
+		s->capture_limit = caps;
+		s->taken = 0;
+		s->kept = kept;
+	}
+
+	/* A copy of head b. */
+	uint32_t copy_head(uint32_t b)
+	{
+		uint32_t d = new_head();
+		head(d) = head(b);
+		return d;
+	}
+
+	/* The start of variable `var`'s text in head b: the thread reads that
+	 * variable, so it is the latest of its expression's list. */
+	size_t var_start(uint32_t b, uint32_t var)
+	{
+		for (uint32_t c = head(b).vars; c != QM_NONE; c = cap(c).parent) {
+			if (cap(c).index == var) {
+				return cap(c).pos;
+			}
+		}
+		return QM_UNSET;
+	}
+
+	/* The jump of a new entry after `parent` (QM_NONE for the first) in a
+	 * list whose entries have the given depths: two steps back where the
+	 * parent's jump and its jump's jump span the same depth, else the
+	 * parent (skew-binary, so that any older entry is a few jumps away). */
+	template <typename Depth>
+	uint32_t jump_from(uint32_t parent, Depth depth)
+	{
+		if (parent == QM_NONE) {
+			return QM_NONE;
+		}
+		const uint32_t pj = cap(parent).jump;
+		if (pj == QM_NONE) {
+			return parent;
+		}
+		const uint32_t pjj = cap(pj).jump;
+		const uint32_t dj = depth(pj), djj = pjj == QM_NONE ? 0 : depth(pjj);
+		return depth(parent) - dj == dj - djj ? pjj : parent;
+	}
+
+	/* Records `pos` in capture slot `slot` of head b (held by no one else):
+	 * an expression's start, a variable's start, or an expression's end,
+	 * which closes the expression into the list of those read. */
+	void set(uint32_t b, int32_t slot, size_t pos)
+	{
+		qm_thread_head &h = head(b);
+		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
+		qm_spend(w, 1);
+		if ((uint32_t)slot >= v0) {
+			uint32_t c = new_capture();
+			qm_capture &e = cap(c);
+			const uint32_t parent = h.vars;
+			e.pos = pos;
+			e.parent = parent;
+			e.index = (uint32_t)slot - v0;
+			/* The list's length, the index of its oldest entry (in
+			 * `start`), and a jump, as for expressions but by length. */
+			e.more = parent == QM_NONE ? 1 : cap(parent).more + 1;
+			e.start = parent == QM_NONE ? e.index : cap(parent).start;
+			e.jump = jump_from(parent, [&](uint32_t k) { return cap(k).more; });
+			head(b).vars = c;
+		} else if (slot % 2 == 0) {
+			h.start = pos;
+		} else {
+			uint32_t c = new_capture();
+			qm_capture &e = cap(c);
+			qm_thread_head &hh = head(b);
+			e.pos = pos;
+			e.start = hh.start;
+			e.parent = hh.exprs;
+			e.index = (uint32_t)slot / 2;
+			e.more = hh.vars;
+			/* Depth is the index + 1: every expression before has its
+			 * entry. */
+			e.jump = jump_from(hh.exprs, [&](uint32_t k) { return cap(k).index + 1; });
+			hh.exprs = c;
+			hh.vars = QM_NONE;
+			hh.start = QM_UNSET;
 		}
 	}
 
-	void drop_if_unused(uint32_t b)
+	/* The preference between two lists of variables of one expression:
+	 * more variables with text, then the earlier variables, then later
+	 * starts of the earlier ones first (the earlier take the most). */
+	int prefer_vars(uint32_t x, uint32_t y)
 	{
-		if (s->refs[b] == 0) {
-			s->free_blocks.push(b);
+		if (x == y) {
+			return 0;
 		}
+		uint32_t gx = x == QM_NONE ? 0 : cap(x).more, gy = y == QM_NONE ? 0 : cap(y).more;
+		if (gx != gy) {
+			return gx > gy ? 1 : -1;
+		}
+		/* The entries just past where the lists meet: where their indices
+		 * differ, that decides; where both lists hold the same run of
+		 * variables without a gap, the starts there decide. */
+		{
+			const qm_capture *c = s->captures.p;
+			uint32_t ex = x, ey = y;
+			size_t n = 1;
+			while (c[ex].parent != c[ey].parent) {
+				if (c[ex].jump != c[ey].jump) {
+					ex = c[ex].jump;
+					ey = c[ey].jump;
+				} else {
+					ex = c[ex].parent;
+					ey = c[ey].parent;
+				}
+				n++;
+			}
+			qm_spend(w, n);
+			if (c[ex].index != c[ey].index) {
+				return c[ex].index < c[ey].index ? 1 : -1;
+			}
+			const bool runs = c[x].index == c[y].index && c[x].start == c[y].start
+			                  && c[x].index - c[x].start + 1 == gx;
+			if (runs && c[ex].pos != c[ey].pos) {
+				return c[ex].pos > c[ey].pos ? 1 : -1;
+			}
+		}
+		/* Same lengths: the lists differ in their latest entries, down to
+		 * the first one they share. Kept after the entries the caller keeps
+		 * in `pairs`. */
+		const size_t base = s->pairs.len;
+		for (; x != y; x = cap(x).parent, y = cap(y).parent) {
+			s->pairs.push(x);
+			s->pairs.push(y);
+		}
+		qm_spend(w, s->pairs.len - base);
+		int c = 0;
+		for (size_t i = s->pairs.len; i > base && !c; i -= 2) {
+			const qm_capture &cx = cap(s->pairs[i - 2]), &cy = cap(s->pairs[i - 1]);
+			if (cx.index != cy.index) {
+				c = cx.index < cy.index ? 1 : -1;
+			}
+		}
+		for (size_t i = s->pairs.len; i > base && !c; i -= 2) {
+			const qm_capture &cx = cap(s->pairs[i - 2]), &cy = cap(s->pairs[i - 1]);
+			if (cx.pos != cy.pos) {
+				c = cx.pos > cy.pos ? 1 : -1;
+			}
+		}
+		s->pairs.len = base;
+		return c;
+	}
+
+	/* The preference between two threads at the same state and position,
+	 * > 0 when `x` is preferred. Both have passed the same expressions, so
+	 * they differ only in positions. In order: the expressions' ends,
+	 * leftmost first, later preferred (the leftmost expression takes the
+	 * longest text); then, expression by expression, the variables (as
+	 * prefer_vars). An expression with no text holds no value, whatever
+	 * path read it. */
+	int prefer(uint32_t bx, uint32_t by)
+	{
+		const qm_thread_head x = head(bx), y = head(by);
+		if (x.exprs != y.exprs) {
+			/* The oldest end that differs decides: the entries just past
+			 * where the lists meet, found by jumps where they land apart. */
+			const qm_capture *c = s->captures.p;
+			uint32_t ex = x.exprs, ey = y.exprs;
+			size_t n = 1;
+			while (c[ex].parent != c[ey].parent) {
+				if (c[ex].jump != c[ey].jump) {
+					ex = c[ex].jump;
+					ey = c[ey].jump;
+				} else {
+					ex = c[ex].parent;
+					ey = c[ey].parent;
+				}
+				n++;
+			}
+			qm_spend(w, n);
+			if (c[ex].pos != c[ey].pos) {
+				return c[ex].pos > c[ey].pos ? 1 : -1;
+			}
+			/* Rare: the same end there (entries made apart). */
+			int decided = 0;
+			n = 0;
+			for (ex = x.exprs, ey = y.exprs; ex != ey; ex = c[ex].parent, ey = c[ey].parent, n++) {
+				if (c[ex].pos != c[ey].pos) {
+					decided = c[ex].pos > c[ey].pos ? 1 : -1;
+				}
+			}
+			qm_spend(w, n + 1);
+			if (decided) {
+				return decided;
+			}
+			/* The same ends: the variables, oldest expression first. */
+			s->pairs.len = 0;
+			for (uint32_t ex = x.exprs, ey = y.exprs; ex != ey; ex = c[ex].parent, ey = c[ey].parent) {
+				s->pairs.push(ex);
+				s->pairs.push(ey);
+			}
+			for (size_t i = s->pairs.len; i > 0; i -= 2) {
+				const qm_capture &cx = cap(s->pairs[i - 2]), &cy = cap(s->pairs[i - 1]);
+				if (cx.pos == cx.start) {
+					continue;
+				}
+				int d = prefer_vars(cx.more, cy.more);
+				if (d) {
+					return d;
+				}
+			}
+		}
+		if (x.start == QM_UNSET) {
+			return 0;
+		}
+		return prefer_vars(x.vars, y.vars);
+	}
+
+	/* Fills the slots of head b into out (a->slots of them). */
+	void write_slots(uint32_t b, size_t *out)
+	{
+		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
+		for (uint32_t i = 0; i < a->slots; i++) {
+			out[i] = QM_UNSET;
+		}
+		const qm_thread_head &h = head(b);
+		uint32_t e = h.exprs;
+		uint32_t vars = h.vars;
+		size_t start = h.start;
+		for (;;) {
+			for (uint32_t c = vars; c != QM_NONE; c = cap(c).parent) {
+				out[v0 + cap(c).index] = cap(c).pos;
+			}
+			if (e == QM_NONE) {
+				break;
+			}
+			const qm_capture &ce = cap(e);
+			out[qm_slot_start(ce.index)] = ce.start;
+			out[qm_slot_end(ce.index)] = ce.pos;
+			vars = ce.more;
+			e = ce.parent;
+		}
+		(void)start;
 	}
 
 	uint32_t variant(uint32_t state, uint32_t b)
@@ -103,7 +340,7 @@ struct runner {
 		if (var == QM_NONE || !s->limited[var]) {
 			return 0;
 		}
-		const size_t start = block(b)[qm_slot_var(a, var)];
+		const size_t start = var_start(b, var);
 		const size_t *lo = s->cuts.p + s->cut_begin[var], *hi = s->cuts.p + s->cut_begin[var + 1];
 		/* Interval index: the number of cuts at or below the start. */
 		size_t k = 0;
@@ -119,6 +356,8 @@ struct runner {
 		return s->var_variant[var] + (uint32_t)k;
 	}
 
+	uint32_t state_of(uint32_t x) const { return s->width == 1 ? x : x / s->width; }
+
 	/* Whether a thread at `state` can go on: read the next byte, or reach
 	 * the final state at the end. */
 	bool viable(uint32_t state) const
@@ -126,36 +365,297 @@ struct runner {
 		return next >= 0 ? qm_set_has(a, a->first[state], (unsigned char)next) : a->ends[state] != 0;
 	}
 
-	/* Offers the thread `b` to `state` of generation g. */
-	void offer(int g, uint32_t state, uint32_t b)
+	/* Operations of a recorded step (3 words each: code, a, b). */
+	enum : uint32_t {
+		OP_STEP,  /* a: index in the list of the threads read from, b: the entry it goes to */
+		OP_TAKE,  /* a: a control state's entry, whose thread its edges take; b: its edges set one slot */
+		OP_EDGE,  /* a: slot + 1 (0 for none), b: the entry it goes to */
+		OP_DROP,  /* the end of a control state's edges */
+		OP_EXIT,  /* a: a run's entry, whose thread goes to entry b (the expression's exit) */
+		OP_RETIRE, /* the threads read from are done */
+		OP_MET,    /* before the operation whose thread met another: a is 1 when it won */
+	};
+	qm_vec<uint32_t> *rec = nullptr; /* the step being recorded, if any */
+
+	void emit(uint32_t code, uint32_t x, uint32_t y)
 	{
-		if (!viable(state)) {
-			return;
+		if (rec) {
+			rec->push(code);
+			rec->push(x);
+			rec->push(y);
 		}
-		const uint32_t x = s->width == 1 ? state : state * s->width + variant(state, b);
+	}
+
+	/* Puts thread b at entry x of generation g, or where a thread is there
+	 * already keeps the preferred one. True when it was the first. */
+	bool put(int g, uint32_t x, uint32_t b)
+	{
 		uint32_t old = s->thread[g][x];
 		if (old == QM_NONE) {
 			s->thread[g][x] = b;
-			s->refs[b]++;
-			s->list[g][s->count[g]++] = x;
-			if (a->eps[state]) {
+			/* Control states hand their thread on in the closure. */
+			if (a->stays[state_of(x)]) {
+				s->list[g][s->count[g]++] = x;
+			}
+			return true;
+		}
+		qm_spend(w, 1);
+		const bool won = old != b && prefer(b, old) > 0;
+		emit(OP_MET, won, 0);
+		if (won) {
+			s->thread[g][x] = b;
+		}
+		return false;
+	}
+
+	/* Offers the thread `b` to `state` of generation g; returns the entry
+	 * it went to, QM_NONE if it cannot go on from there. */
+	uint32_t offer(int g, uint32_t state, uint32_t b)
+	{
+		if (!viable(state)) {
+			return QM_NONE;
+		}
+		const uint32_t x = s->width == 1 ? state : state * s->width + variant(state, b);
+		if (put(g, x, b)) {
+			const uint32_t gate = a->gate[state];
+			if (gate != QM_NONE && (gate == state || viable(gate))) {
 				s->pending[x >> 6] |= uint64_t(1) << (x & 63);
 			}
-			return;
 		}
-		if (old != b) {
-			qm_spend(w, S + 1);
+		return x;
+	}
+
+	/* The epsilon edges of a control state: the thread taken from it, and
+	 * the copy with one slot set that edges setting that slot share. */
+	uint32_t edge_from = QM_NONE, derived = QM_NONE;
+	int32_t derived_slot = -1;
+
+	void take(int g, uint32_t x)
+	{
+		edge_from = s->thread[g][x];
+		s->thread[g][x] = QM_NONE;
+		derived = QM_NONE;
+		derived_slot = -1;
+	}
+
+	/* The head that an edge setting `slot` (-1 for none) passes on. */
+	uint32_t edge_head(int32_t slot, size_t pos)
+	{
+		if (slot < 0) {
+			return edge_from;
 		}
-		if (old != b && prefer(a, block(b), block(old)) > 0) {
-			s->thread[g][x] = b;
-			s->refs[b]++;
-			unref(old);
+		if (derived == QM_NONE || derived_slot != slot) {
+			derived = copy_head(edge_from);
+			set(derived, slot, pos);
+			derived_slot = slot;
 		}
+		return derived;
+	}
+
+	/* Values of a step's program (3 words each: kind, a, b), then the
+	 * next list (2 words each: value, entry). */
+	enum : uint32_t {
+		V_SOURCE, /* a: index in the list of the threads read from */
+		V_SET,    /* a: value, b: slot; a value no other uses is changed in place */
+		V_SET_IN_PLACE,
+		V_PREFER, /* a: the value there first, b: the value that meets it */
+	};
+
+	/* Compiles the recorded operations of a step into a program appended
+	 * to s->step_ops; false when it does not fit. */
+	bool compile(const uint32_t *op, size_t n, int h, size_t limit)
+	{
+		qm_vec<uint32_t> &out = s->step_ops;
+		qm_vec<uint32_t> &users = s->values;
+		const size_t base = out.len;
+		users.len = 0;
+		/* Per value (4 words): the value it was set from through slots set
+		 * at this position (itself for a thread read from or a preferred
+		 * one), the value set from, the number of slots set since, and 1
+		 * once an expression started on the way. Two values set from the
+		 * same thread read from, or from the same value once they share the
+		 * start of an expression, differ only by slots set at this position
+		 * after all that holds values: they meet with the same outcome every
+		 * time, so the recorded one stands for the comparison. */
+		qm_vec<uint32_t> &info = s->pairs;
+		info.len = 0;
+		const uint32_t starts = 2 * (uint32_t)a->exprs.len;
+		out.push(0); /* values */
+		out.push(0); /* entries of the next list */
+		uint32_t count = 0;
+		auto value = [&](uint32_t kind, uint32_t x, uint32_t y) {
+			out.push(kind);
+			out.push(x);
+			out.push(y);
+			users.push(0);
+			/* Copies: push may move the array they would refer into. */
+			const bool set = kind == V_SET;
+			const uint32_t root = set ? info[4 * x] : count, parent = set ? x : QM_NONE;
+			const uint32_t depth = set ? info[4 * x + 2] + 1 : 0;
+			const uint32_t started = set && (info[4 * x + 3] || (y < starts && y % 2 == 0));
+			info.push(root);
+			info.push(parent);
+			info.push(depth);
+			info.push(started);
+			if (kind == V_SET || kind == V_PREFER) {
+				users[x]++;
+			}
+			if (kind == V_PREFER) {
+				users[y]++;
+			}
+			return count++;
+		};
+		uint32_t *at = s->value_at;
+		uint32_t cur = QM_NONE;
+		uint32_t by_slot = QM_NONE, by_slot_value = QM_NONE;
+		uint32_t met = 0;
+		auto same_outcome = [&](uint32_t u, uint32_t v) {
+			const uint32_t r = info[4 * u];
+			if (r != info[4 * v]) {
+				return false;
+			}
+			if (out[base + 2 + 3 * r] == V_SOURCE) {
+				return true;
+			}
+			/* Where the two were set apart. */
+			while (info[4 * u + 2] > info[4 * v + 2]) {
+				u = info[4 * u + 1];
+			}
+			while (info[4 * v + 2] > info[4 * u + 2]) {
+				v = info[4 * v + 1];
+			}
+			while (u != v) {
+				u = info[4 * u + 1];
+				v = info[4 * v + 1];
+			}
+			return info[4 * u + 3] != 0;
+		};
+		auto put_value = [&](uint32_t x, uint32_t v) {
+			if (at[x] == QM_NONE) {
+				at[x] = v;
+			} else if (at[x] != v) {
+				if (same_outcome(at[x], v)) {
+					at[x] = met ? v : at[x];
+				} else {
+					at[x] = value(V_PREFER, at[x], v);
+				}
+			}
+		};
+		for (const uint32_t *end = op + 3 * n; op < end; op += 3) {
+			switch (op[0]) {
+				case OP_STEP:
+					put_value(op[2], value(V_SOURCE, op[1], 0));
+					break;
+				case OP_TAKE:
+					cur = at[op[1]];
+					at[op[1]] = QM_NONE;
+					by_slot = by_slot_value = QM_NONE;
+					break;
+				case OP_EDGE:
+					if (op[1] == 0) {
+						put_value(op[2], cur);
+					} else {
+						if (by_slot != op[1]) {
+							by_slot = op[1];
+							by_slot_value = value(V_SET, cur, op[1] - 1);
+						}
+						put_value(op[2], by_slot_value);
+					}
+					break;
+				case OP_EXIT:
+					put_value(op[2], at[op[1]]);
+					break;
+				case OP_MET:
+					met = op[1];
+					break;
+				default:
+					break;
+			}
+		}
+		out[base] = count;
+		for (uint32_t i = 0; i < s->count[h]; i++) {
+			const uint32_t x = s->list[h][i];
+			out.push(at[x]);
+			out.push(x);
+			users[at[x]]++;
+			at[x] = QM_NONE;
+		}
+		out[base + 1] = s->count[h];
+		/* A value set from one no other uses takes its head over. */
+		uint32_t *v = out.p + base + 2;
+		for (uint32_t k = 0; k < count; k++) {
+			const uint32_t from = v[3 * k + 1];
+			if (v[3 * k] == V_SET && (v[3 * from] == V_SET || v[3 * from] == V_SET_IN_PLACE) && users[from] == 1) {
+				v[3 * k] = V_SET_IN_PLACE;
+			}
+		}
+		if (out.len > limit) {
+			/* Full: start again if the program is small, else leave it. */
+			const bool small = out.len - base < limit / 8;
+			out.len = base;
+			if (small) {
+				step_cache_clear(s);
+			}
+			return false;
+		}
+		return true;
+	}
+
+	/* Runs a step's program from generation g to h, entering `pos`. */
+	void replay(const uint32_t *prog, int g, int h, size_t pos)
+	{
+		const uint32_t count = prog[0], entries = prog[1];
+		const uint32_t *v = prog + 2;
+		s->values.reserve(count);
+		uint32_t *val = s->values.p;
+		qm_spend(w, count + entries);
+		for (uint32_t k = 0; k < count; k++, v += 3) {
+			uint32_t b;
+			switch (v[0]) {
+				case V_SOURCE:
+					b = s->thread[g][s->list[g][v[1]]];
+					break;
+				case V_SET:
+					b = copy_head(val[v[1]]);
+					set(b, (int32_t)v[2], pos);
+					break;
+				case V_SET_IN_PLACE:
+					/* Its head is a copy no other value holds. */
+					b = val[v[1]];
+					set(b, (int32_t)v[2], pos);
+					break;
+				default: {
+					const uint32_t o = val[v[1]], n = val[v[2]];
+					b = o;
+					if (o == n) {
+						break;
+					}
+					/* Mostly the newest expressions' entries differ and
+					 * share what is older: their ends decide. */
+					const uint32_t en = head(n).exprs, eo = head(o).exprs;
+					if (en != eo && en != QM_NONE && cap(en).parent == cap(eo).parent && cap(en).pos != cap(eo).pos) {
+						qm_spend(w, 1);
+						b = cap(en).pos > cap(eo).pos ? n : o;
+					} else if (prefer(n, o) > 0) {
+						b = n;
+					}
+					break;
+				}
+			}
+			val[k] = b;
+		}
+		retire(g);
+		for (uint32_t i = 0; i < entries; i++, v += 2) {
+			s->list[h][i] = v[1];
+			s->thread[h][v[1]] = val[v[0]];
+		}
+		s->count[h] = entries;
 	}
 
 	/* Follows the epsilon edges of every pending state, lowest first; edges
 	 * only lead upwards, so each state is final when its turn comes. */
-	void closure(int g, size_t pos)
+	/* False when the budget ran out on the way. */
+	bool closure(int g, size_t pos)
 	{
 		const uint32_t words = (uint32_t)(((size_t)a->states * s->width + 63) / 64);
 		qm_spend(w, words);
@@ -163,62 +663,49 @@ struct runner {
 			while (s->pending[wd]) {
 				if (UNEXPECTED(qm_spent(w))) {
 					/* The run stops before the next byte: nothing more
-					 * to close. */
-					s->pending[wd] = 0;
-					break;
+					 * to close, but the control states' threads to drop. */
+					for (uint32_t v = wd; v < words; v++) {
+						for (uint64_t bits = s->pending[v]; bits; bits &= bits - 1) {
+							const uint32_t x = v * 64 + (uint32_t)__builtin_ctzll(bits);
+							if (!a->stays[state_of(x)]) {
+								s->thread[g][x] = QM_NONE;
+							}
+						}
+						s->pending[v] = 0;
+					}
+					return false;
 				}
 				uint64_t bits = s->pending[wd];
 				uint32_t x = wd * 64 + (uint32_t)__builtin_ctzll(bits);
 				s->pending[wd] = bits & (bits - 1);
-				uint32_t b = s->thread[g][x];
-				uint32_t state = x / s->width;
+				uint32_t state = state_of(x);
 				const qm_node &n = a->nodes[a->node_of[state]];
 				qm_spend(w, 1 + n.edge_count);
 				if (n.kind == QM_CTRL && state != a->final_state) {
-					/* Done with this state: its thread's hold passes to
-					 * this loop, and a block no one else holds is changed
-					 * in place rather than copied. */
-					s->thread[g][x] = QM_NONE;
-					uint32_t derived = QM_NONE;
-					int32_t derived_slot = -1;
+					emit(OP_TAKE, x, n.uniform);
+					take(g, x);
 					for (uint32_t i = 0; i < n.edge_count; i++) {
 						const qm_edge &e = a->edges[n.edge_off + i];
 						if (!viable(e.target)) {
 							continue;
 						}
-						uint32_t use = b;
-						if (e.slot >= 0 && block(b)[e.slot] != pos) {
-							if (n.uniform && s->refs[b] == 1) {
-								block(b)[e.slot] = pos;
-							} else {
-								if (derived == QM_NONE || derived_slot != e.slot) {
-									if (derived != QM_NONE) {
-										drop_if_unused(derived);
-									}
-									derived = new_block();
-									qm_spend(w, S);
-									memcpy(block(derived), block(b), sizeof(size_t) * S);
-									block(derived)[e.slot] = pos;
-									derived_slot = e.slot;
-								}
-								use = derived;
-							}
-						}
-						offer(g, e.target, use);
+						uint32_t to = offer(g, e.target, edge_head(e.slot, pos));
+						emit(OP_EDGE, (uint32_t)(e.slot + 1), to);
 					}
-					if (derived != QM_NONE) {
-						drop_if_unused(derived);
-					}
-					unref(b);
+					emit(OP_DROP, 0, 0);
 				} else if (n.kind == QM_CTRL) {
 					/* The final state keeps its thread. */
-				} else if (!barred_end(n, b, pos)) {
+				} else if (!barred_end(n, s->thread[g][x], pos)) {
 					/* A run at a character boundary that may end a piece:
 					 * the expression may end here. */
-					offer(g, n.exit, b);
+					uint32_t to = offer(g, n.exit, s->thread[g][x]);
+					if (to != QM_NONE) {
+						emit(OP_EXIT, x, to);
+					}
 				}
 			}
 		}
+		return true;
 	}
 
 	/* Whether a limit stops the thread `b` of node n from reading on at
@@ -228,7 +715,7 @@ struct runner {
 		if (!s->limited.len || !s->limited[n.var]) {
 			return false;
 		}
-		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		const size_t start = var_start(b, n.var);
 		qm_spend(w, s->limits.len);
 		for (size_t i = 0; i < s->limits.len; i++) {
 			const qm_limit &l = s->limits[i];
@@ -247,7 +734,7 @@ struct runner {
 		if (!s->limited.len || !s->limited[n.var]) {
 			return false;
 		}
-		const size_t start = block(b)[qm_slot_var(a, n.var)];
+		const size_t start = var_start(b, n.var);
 		qm_spend(w, s->limits.len);
 		for (size_t i = 0; i < s->limits.len; i++) {
 			const qm_limit &l = s->limits[i];
@@ -259,7 +746,9 @@ struct runner {
 		return false;
 	}
 
-	void step_run(int g, const qm_node &n, uint32_t at, unsigned char c, uint32_t b, size_t p)
+	/* The byte step of the thread `b` at run node n (the i-th of the list),
+	 * into generation g. */
+	void step_run(int g, uint32_t i, const qm_node &n, uint32_t at, unsigned char c, uint32_t b, size_t p)
 	{
 		if (UNEXPECTED(stopped(n, b, p))) {
 			if ((at == QM_READY0 || at == QM_READY1) && c == (unsigned char)n.sep
@@ -271,46 +760,93 @@ struct runner {
 		}
 		uint32_t to[2];
 		const int count = qm_byte_step(a, n, at, c, to);
-		for (int i = 0; i < count; i++) {
-			if (to[i] == n.sep_next && at <= QM_READY1 && c == (unsigned char)n.sep && barred_end(n, b, p)) {
+		for (int k = 0; k < count; k++) {
+			if (to[k] == n.sep_next && at <= QM_READY1 && c == (unsigned char)n.sep && barred_end(n, b, p)) {
 				continue;
 			}
-			offer(g, to[i], b);
+			uint32_t x = offer(g, to[k], b);
+			if (x != QM_NONE) {
+				emit(OP_STEP, i, x);
+			}
 		}
 	}
 
-	/* Drops the threads at epsilon-only states (they read nothing), but
-	 * the final state's. */
-	void compact(int g)
+	/* The step cache's configuration of generation g's list: its offset in
+	 * s->configs, found or added; QM_NONE when the cache is full. */
+	uint32_t config(int g)
 	{
-		uint32_t kept = 0;
-		for (uint32_t i = 0; i < s->count[g]; i++) {
-			uint32_t x = s->list[g][i];
-			uint32_t state = x / s->width;
-			if (a->nodes[a->node_of[state]].kind == QM_CTRL && state != a->final_state) {
-				if (s->thread[g][x] != QM_NONE) {
-					unref(s->thread[g][x]);
-					s->thread[g][x] = QM_NONE;
+		const uint32_t n = s->count[g];
+		const uint32_t *l = s->list[g];
+		uint64_t hash = n;
+		for (uint32_t i = 0; i < n; i++) {
+			hash = (hash ^ l[i]) * 0x100000001B3ull;
+		}
+		qm_spend(w, n + 1);
+		if (!s->config_index.len) {
+			return QM_NONE;
+		}
+		const size_t mask = s->config_index.len - 1;
+		for (size_t k = (size_t)(hash ^ (hash >> 31)) & mask;; k = (k + 1) & mask) {
+			const uint32_t off = s->config_index[k];
+			if (off == QM_NONE) {
+				/* Each configuration takes a word or more: the index stays
+				 * at most half full. */
+				if (s->configs.len + n + 1 > s->config_index.len / 2) {
+					return QM_NONE;
 				}
-			} else {
-				s->list[g][kept++] = x;
+				s->config_index[k] = (uint32_t)s->configs.len;
+				s->configs.push(n);
+				for (uint32_t i = 0; i < n; i++) {
+					s->configs.push(l[i]);
+				}
+				return s->config_index[k];
+			}
+			if (s->configs[off] == n && !memcmp(s->configs.p + off + 1, l, sizeof(uint32_t) * n)) {
+				return off;
 			}
 		}
-		s->count[g] = kept;
 	}
 
 	void retire(int g)
 	{
 		for (uint32_t i = 0; i < s->count[g]; i++) {
-			uint32_t x = s->list[g][i];
-			if (s->thread[g][x] != QM_NONE) {
-				unref(s->thread[g][x]);
-				s->thread[g][x] = QM_NONE;
-			}
+			s->thread[g][s->list[g][i]] = QM_NONE;
 		}
 		s->count[g] = 0;
 	}
 };
+
+/* Words the step cache may hold in configurations and in operations. */
+size_t step_cache_words(const qm_automaton *a)
+{
+	size_t n = 4 * (size_t)a->states + 1024;
+	return n < (1u << 16) ? n : (1u << 16);
+}
+
+void step_cache_clear(qm_scratch *s)
+{
+	memset(s->steps, 0, sizeof(qm_step_entry) * QM_STEP_ENTRIES);
+	s->configs.len = 0;
+	memset(s->config_index.p, 0xFF, sizeof(uint32_t) * s->config_index.len);
+	s->step_ops.len = 0;
+}
+
+void step_cache_start(qm_scratch *s, const qm_automaton *a)
+{
+	const size_t words = step_cache_words(a);
+	s->steps = (qm_step_entry *)ecalloc(QM_STEP_ENTRIES, sizeof(qm_step_entry));
+	s->configs.reserve(words);
+	size_t index = 64;
+	while (index < words) {
+		index *= 2;
+	}
+	s->config_index.reserve(index);
+	s->config_index.len = index;
+	s->step_ops.reserve(words);
+	s->value_at = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
+	memset(s->value_at, 0xFF, sizeof(uint32_t) * a->states);
+	step_cache_clear(s);
+}
 
 void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 {
@@ -420,28 +956,37 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
                  size_t *out, qm_work *w)
 {
 	scratch_fit(s, a, w);
-	qm_spend(w, a->slots + a->vars.len + 1);
-	runner r{a, s, a->slots, len ? uri[0] : -1, w};
-	int g = 0;
-	uint32_t start = r.new_block();
-	for (uint32_t i = 0; i < a->slots; i++) {
-		r.block(start)[i] = QM_UNSET;
+	qm_spend(w, a->vars.len + 1);
+	s->simulated++;
+	runner r{a, s, len ? uri[0] : -1, w};
+	/* Steps are recorded where nothing but the states and the bytes decide
+	 * them: no limits, and so one variant. */
+	const bool cacheable = s->width == 1 && !s->limits.len;
+	if (cacheable && !s->steps) {
+		step_cache_start(s, a);
 	}
-	r.offer(g, 0, start);
-	r.drop_if_unused(start);
+	uint32_t cfg = QM_NONE;
+	int g = 0;
+	/* Every head and entry of an earlier run is free. */
+	s->heads.len = s->captures.len = 0;
+	s->head_cursor = s->head_limit = s->capture_cursor = s->capture_limit = 0;
+	s->taken = s->kept = 0;
+	r.offer(g, 0, r.new_head());
 	r.closure(g, 0);
-	r.compact(g);
 	for (size_t p = 0; p < len && s->count[g]; p++) {
 		if (UNEXPECTED(qm_spent(w))) {
 			/* The budget of the URI is spent: no answer. */
 			r.retire(g);
 			return false;
 		}
+		if (s->taken > 2 * s->kept + 1024) {
+			r.gc(g);
+		}
 		if (s->count[g] == 1) {
 			/* A lone thread in the raw characters of a value: run through
 			 * them, then take the epsilon edges where they end. */
 			const uint32_t x = s->list[g][0];
-			const uint32_t state = x / s->width;
+			const uint32_t state = r.state_of(x);
 			const qm_node &n = a->nodes[a->node_of[state]];
 			if (n.kind == QM_RUN && state == n.base + QM_READY1 && !(s->limited.len && s->limited[n.var])
 			    && qm_set_has(a, n.solo, uri[p]) && !anchors.at(p)) {
@@ -454,9 +999,9 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				if (a->eps[state]) {
 					s->pending[x >> 6] |= uint64_t(1) << (x & 63);
 					r.closure(g, q);
-					r.compact(g);
 				}
 				p = q - 1;
+				cfg = QM_NONE;
 				continue;
 			}
 		}
@@ -464,30 +1009,88 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		const int h = g ^ 1;
 		r.next = p + 1 < len ? uri[p + 1] : -1;
 		qm_spend(w, 2 * s->count[g] + 1);
+		qm_step_entry *entry = nullptr;
+		uint64_t key = 0;
+		if (cacheable && !anchors.at(p)) {
+			if (cfg == QM_NONE && (cfg = r.config(g)) == QM_NONE) {
+				step_cache_clear(s);
+				cfg = r.config(g);
+			}
+			if (cfg != QM_NONE) {
+				key = (uint64_t)(cfg + 1) << 17 | (uint64_t)c << 9 | (uint64_t)(r.next + 1);
+				entry = &s->steps[(key * 0x9E3779B97F4A7C15ull) >> 56];
+				if (entry->key == key) {
+					r.replay(s->step_ops.p + entry->ops_off, g, h, p + 1);
+					cfg = entry->next;
+					g = h;
+					continue;
+				}
+				s->recording.len = 0;
+				r.rec = &s->recording;
+			}
+		}
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t x = s->list[g][i];
-			const uint32_t state = x / s->width;
+			const uint32_t state = r.state_of(x);
 			const qm_node &n = a->nodes[a->node_of[state]];
 			const uint32_t b = s->thread[g][x];
 			if (n.kind == QM_LIT) {
 				if (c == (unsigned char)a->bytes[n.lit_off + (state - n.base)]) {
-					r.offer(h, state + 1, b);
+					uint32_t to = r.offer(h, state + 1, b);
+					if (to != QM_NONE) {
+						r.emit(runner::OP_STEP, i, to);
+					}
 				}
-			} else if (n.kind == QM_RUN && !anchors.at(p)) {
-				r.step_run(h, n, state - n.base, c, b, p);
+			} else if (n.kind == QM_RUN) {
+				if (!anchors.at(p)) {
+					r.step_run(h, i, n, state - n.base, c, b, p);
+				} else {
+					/* Rule 0 keeps the anchor for fixed text: note that a
+					 * value could have read on here. */
+					uint32_t to[2];
+					if (qm_byte_step(a, n, state - n.base, c, to) > 0) {
+						s->anchor_reads |= p == anchors.fragment ? 1 : 2;
+					}
+				}
 			}
 		}
+		r.emit(runner::OP_RETIRE, 0, 0);
 		r.retire(g);
-		r.closure(h, p + 1);
-		r.compact(h);
+		const bool closed = r.closure(h, p + 1);
+		cfg = QM_NONE;
+		if (r.rec) {
+			r.rec = nullptr;
+			const size_t start = s->step_ops.len;
+			if (closed && r.compile(s->recording.p, s->recording.len / 3, h, step_cache_words(a))) {
+				cfg = r.config(h);
+				if (cfg != QM_NONE) {
+					*entry = qm_step_entry{key, (uint32_t)start, (uint32_t)(s->step_ops.len - start), cfg};
+				} else {
+					s->step_ops.len = start;
+				}
+			}
+			if (s->recording.cap > 4096) {
+				s->recording.release();
+			}
+		}
 		g = h;
 	}
 	uint32_t won = s->thread[g][(size_t)a->final_state * s->width];
 	bool ok = won != QM_NONE && !qm_spent(w);
-	if (ok && a->slots) {
-		memcpy(out, r.block(won), sizeof(size_t) * a->slots);
+	if (ok) {
+		qm_spend(w, a->slots);
+		r.write_slots(won, out);
 	}
 	r.retire(g);
+	/* What a long URI needed is not kept with the object: the lists of a
+	 * short one fit in a few entries per state. */
+	if (s->captures.cap > 4 * ((size_t)a->states + a->slots) + 4096) {
+		s->captures.release();
+	}
+	if (s->heads.cap > 4 * (size_t)a->states * s->width + 4096) {
+		s->heads.release();
+		s->marks.release();
+	}
 	return ok;
 }
 
@@ -505,9 +1108,23 @@ void qm_scratch_free(qm_scratch *s)
 		efree(s->pending);
 		s->pending = nullptr;
 	}
-	s->blocks.release();
-	s->refs.release();
-	s->free_blocks.release();
+	s->heads.release();
+	s->marks.release();
+	s->captures.release();
+	s->pairs.release();
+	if (s->steps) {
+		efree(s->steps);
+		s->steps = nullptr;
+	}
+	s->configs.release();
+	s->config_index.release();
+	s->step_ops.release();
+	s->recording.release();
+	s->values.release();
+	if (s->value_at) {
+		efree(s->value_at);
+		s->value_at = nullptr;
+	}
 	if (s->settle) {
 		efree(s->settle);
 		s->settle = nullptr;

@@ -1,10 +1,13 @@
 /* SPDX-License-Identifier: BSD-3-Clause */
 /* Runs the matching automaton over a URI: every live state at once, one
- * thread per state, each thread holding its capture slots (shared between
- * threads until one of them records a position). Where two threads reach
- * the same state the one the choice rules prefer survives, so the run takes
- * time linear in the URI for a given template, never backtracks, and needs
- * memory bounded by the automaton's size. */
+ * thread per state. Where two threads reach the same state the one the
+ * choice rules prefer survives, so the run takes time linear in the URI for
+ * a given template and never backtracks. A thread's captures are a few
+ * words: the start of the expression it reads and two shared, immutable
+ * lists, of the expressions it has read and of the variables of the current
+ * expression that took text. A step adds one entry to a list instead of
+ * copying every slot, and two threads whose lists are the same entries are
+ * told apart by their last expression alone. */
 #ifndef QUORLIN_MATCH_SIMULATE_H
 #define QUORLIN_MATCH_SIMULATE_H
 
@@ -24,18 +27,50 @@ struct qm_limit {
 	uint8_t form; /* QM_FORM_ANY, or the one reading it holds for */
 };
 
-/* What a lone thread entering a state meets, by the next byte: the one
- * state that reads on and the slots set on the way (a pure function of
- * the state and the byte, so kept across runs), or that none or several
- * do. Direct-mapped; a miss is only slower. */
-struct qm_settle_entry {
-	uint64_t key;      /* state << 9 | next byte + 1, 0 for an empty entry */
-	uint32_t state;
-	uint32_t ops_off;  /* slots to set, in qm_scratch::settle_ops */
-	uint16_t ops_len;
-	uint8_t result;    /* a qm_one_pass_result */
+/* The captures a thread holds: its current expression's start (QM_UNSET
+ * before its entry) and the heads of two lists of qm_capture entries,
+ * QM_NONE for empty: the expressions read so far, newest first, and the
+ * variables of the current expression that took text, latest first. */
+struct qm_thread_head {
+	uint32_t exprs, vars;
+	size_t start;
 };
-constexpr size_t QM_SETTLE_ENTRIES = 1024;
+
+/* An entry of those lists, shared by every thread that holds it. Of an expression: its index, its start and end, and
+ * its variables' list; of a variable: its index, its start and the length
+ * of the list from it. An expression's entry also points to an older one
+ * further down its list (a skew-binary jump: an entry's own depth decides
+ * where), so that two lists of the same length find where they meet in
+ * steps logarithmic in their length. */
+struct qm_capture {
+	size_t pos;   /* expression: end; variable: start */
+	size_t start; /* expression: start */
+	uint32_t parent;
+	uint32_t mark; /* held at the last collection */
+	uint32_t index;
+	uint32_t more; /* expression: its variables' list; variable: the list's length */
+	uint32_t jump; /* expression: the older entry, QM_NONE for the first */
+};
+
+/* What a lone thread meets at a state and a byte, kept across runs by the
+ * one-thread run (one_pass.cpp). */
+struct qm_settle_cache;
+
+/* A step of the full simulation, by the states its threads hold (their
+ * list, in order: a configuration), the byte read and the byte after it:
+ * what the step does to the threads (offers, slots set, epsilon edges
+ * taken) depends on nothing else while no limit holds, so it is recorded
+ * once and compiled into a program of values: the threads read from, a
+ * value with slots set, the preferred of two values that meet; and the
+ * value each state of the next list holds. A replay runs the program: only
+ * the preferences are decided anew. Direct-mapped; a miss is only slower. */
+struct qm_step_entry {
+	uint64_t key;     /* config << 17 | byte << 9 | next byte + 1, 0 for an empty entry */
+	uint32_t ops_off; /* the program, in qm_scratch::step_ops */
+	uint32_t ops_len; /* its words */
+	uint32_t next;    /* the configuration it leads to */
+};
+constexpr size_t QM_STEP_ENTRIES = 256;
 
 /* Working memory of a run, kept between runs of the same automaton. */
 struct qm_scratch {
@@ -47,14 +82,35 @@ struct qm_scratch {
 	 * k + 1 that of the k-th (variable, start) pair of the limits. */
 	uint32_t width = 0;
 	size_t ids_cap = 0; /* entries of thread[], list[] and bits of pending */
-	uint32_t *thread[2] = {nullptr, nullptr}; /* state -> capture block, QM_NONE */
+	uint32_t *thread[2] = {nullptr, nullptr}; /* state -> thread head, QM_NONE */
 	uint32_t *list[2] = {nullptr, nullptr};   /* states holding a thread */
 	uint32_t count[2] = {0, 0};
 	uint64_t *pending = nullptr;              /* states awaiting their epsilon edges */
-	qm_vec<size_t> blocks;                    /* capture blocks, `slots` each */
-	qm_vec<uint32_t> refs;                    /* references per block */
-	qm_vec<uint32_t> free_blocks;
-	qm_settle_entry *settle = nullptr; /* QM_SETTLE_ENTRIES, allocated by the first one-thread run */
+	qm_vec<qm_thread_head> heads;             /* the captures of threads */
+	qm_vec<uint8_t> marks;                    /* per head: held at the last collection */
+	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
+	/* Since the last collection: what was taken, what it kept, and how far
+	 * the unmarked heads and entries before its limits are taken again. */
+	size_t taken = 0, kept = 0;
+	size_t head_cursor = 0, head_limit = 0, capture_cursor = 0, capture_limit = 0;
+	qm_vec<uint32_t> pairs;                   /* where two threads' lists differ, while comparing them */
+	/* The step cache: configurations (length, then the states), their hash
+	 * index, the entries and their operations; all bounded by a few words
+	 * per state of the automaton, and started again when full. */
+	qm_vec<uint32_t> configs;
+	qm_vec<uint32_t> config_index;
+	qm_step_entry *steps = nullptr;
+	qm_vec<uint32_t> step_ops;
+	qm_vec<uint32_t> recording; /* the operations of the step being recorded */
+	qm_vec<uint32_t> values;    /* heads of a replayed step's values; while compiling, their users */
+	uint32_t *value_at = nullptr; /* state -> value it holds while a step is compiled, QM_NONE */
+	/* Of the last run through the full simulation (for rule 0's tries): the
+	 * anchors (1 fragment, 2 query) where a thread inside a value could
+	 * have read on had the anchor not stopped it; and the number of such
+	 * runs since the caller last cleared it. */
+	uint8_t anchor_reads = 0;
+	uint32_t simulated = 0;
+	qm_settle_cache *settle = nullptr; /* allocated by the first one-thread run */
 	qm_vec<int32_t> settle_ops;
 	qm_vec<qm_limit> limits;      /* for this URI, added by earlier runs */
 	/* Starts that the same limits name fall in one interval between the

@@ -23,6 +23,9 @@ const QUORLIN_ERROR_EXPRESSION = 3;
 function quorlin($template = new NotPassed(), $variables = new NotPassed(), &$result = null): string
 {
     $n = \func_num_args();
+    if ($n === 2 && \is_string($template) && \is_array($variables)) {
+        return Engine::expandText($template, $variables);
+    }
     if ($n < 2 || $n > 3) {
         throw Args::count('quorlin', $n, 2, 3);
     }
@@ -39,8 +42,7 @@ function quorlin($template = new NotPassed(), $variables = new NotPassed(), &$re
         throw Args::notArray($variables, 'quorlin', 2, 'variables');
     }
     if ($n === 2) {
-        $records = null;
-        return Engine::process($template, $variables, $records, $state);
+        return Engine::expandText($template, $variables);
     }
     $result = [];
     $records = [];

@@ -100,6 +100,12 @@ function part_expand(int $templates): void
 			if ($got !== $want || $ours !== $ext) {
 				fail('quorlin() differs', $tpl, $vars, $got . ' ' . show($ours), $want . ' ' . show($ext));
 			}
+			/* Without a report quorlin() takes a path of its own. */
+			$want = outcome(fn () => quorlin($tpl, $vars));
+			$got = outcome(fn () => Engine::expandText($tpl, $vars));
+			if ($got !== $want) {
+				fail('quorlin() without a report differs', $tpl, $vars, $got, $want);
+			}
 			$want = outcome(fn () => $t->expand($vars));
 			$got = outcome(fn () => Engine::expandForm($form, $vars));
 			if ($got !== $want) {
@@ -116,6 +122,8 @@ function part_expand(int $templates): void
 	foreach (['{v}', '{+v}', '{#v}', '{v:1}', '{v:2}', '{+v:3}', '{?v:5}', '{;v}', '{v*}', '{?v*}', '{&v}'] as $tpl) {
 		for ($k = 0; $k < 2000; $k++) {
 			$v = mt_rand(0, 1) ? random_bytes_of(mt_rand(0, 12)) : random_text(6);
+			/* Long values take other paths than short ones. */
+			$v = $k % 4 === 0 ? str_repeat($v, mt_rand(6, 30)) : $v;
 			foreach ([$v, [$v, $v], ['k' . $v => $v, $v => '']] as $value) {
 				$vars = ['v' => $value];
 				$want = outcome(fn () => quorlin($tpl, $vars));
@@ -123,6 +131,10 @@ function part_expand(int $templates): void
 				$got = outcome(fn () => polyfill_quorlin($tpl, $vars, $r));
 				if ($got !== $want) {
 					fail('the encoder differs', $tpl, $value, $got, $want);
+				}
+				$got = outcome(fn () => Engine::expandText($tpl, $vars));
+				if ($got !== $want) {
+					fail('the encoder differs without a report', $tpl, $value, $got, $want);
 				}
 				$values++;
 			}

@@ -25,6 +25,16 @@ final class Encoder
         '%29' => ')', '%2A' => '*', '%2B' => '+', '%2C' => ',', '%3B' => ';', '%3D' => '=',
     ];
     public const REPLACEMENT = '%EF%BF%BD';
+    /** A byte of 0x80 or above. */
+    public const HIGH = '/[\x80-\xFF]/';
+    /**
+     * rawurlencode() writes every byte of 0x80 and above as a triplet, which
+     * is right for valid sequences only, so text it changed is checked with
+     * PCRE's UTF-8 check, which PHP remembers for a string found valid. Text
+     * of up to SHORT bytes is first scanned for such a byte: that costs less
+     * than the check's setup, and most short text has none.
+     */
+    public const SHORT = 64;
 
     /** Encodes all of $s with U ($reserved false) or U+R. */
     public static function encode(string $s, bool $reserved): string
@@ -42,9 +52,7 @@ final class Encoder
     /** The encoding of $s, given $e = rawurlencode($s), which differs from it. */
     public static function encoded(string $s, string $e, bool $reserved): string
     {
-        // rawurlencode() writes every byte of 0x80 and above as a triplet,
-        // which is right for valid sequences only.
-        if (!\preg_match('//u', $s)) {
+        if ((\strlen($s) > self::SHORT || \preg_match(self::HIGH, $s)) && !\preg_match('//u', $s)) {
             return self::encodeWalk($s, $reserved);
         }
         return $reserved ? \strtr($e, self::RESERVED_BACK) : $e;
@@ -111,7 +119,7 @@ final class Encoder
     }
 
     /** The byte walk for text that holds malformed UTF-8 by PCRE's rules. */
-    private static function encodeWalk(string $s, bool $reserved): string
+    public static function encodeWalk(string $s, bool $reserved): string
     {
         $len = \strlen($s);
         $padded = $s . "\0\0\0";

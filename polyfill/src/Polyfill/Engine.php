@@ -6,8 +6,8 @@ namespace Quorlin\Polyfill;
 
 /**
  * The template walk, the expression parser and expansion. quorlin() runs
- * process(); a Template holds a Form made by compile(). Both give the same
- * bytes, state and report.
+ * expandText() or, with a report, process(); a Template holds a Form made
+ * by compile(). All give the same bytes, state and report.
  */
 final class Engine
 {
@@ -15,8 +15,15 @@ final class Engine
     public const NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.';
     private const HEX = '0123456789ABCDEFabcdef';
     private const DIGITS = '0123456789';
-    /** Literal text of U+R characters only, and expressions without nested braces. */
-    private const PLAIN_TEMPLATE = '/^(?:[A-Za-z0-9\-._~:\/?#\[\]@!$&\'()*+,;=]++|\{[^{}]*+\})*+$/D';
+    /**
+     * Splits a template into literal text and expressions. Each expression
+     * leaves two pieces: the operator (or none) and the name of a one-name
+     * expression, or "{" and the body of any other. Literal text holds U+R
+     * characters only; the first byte that is neither such text nor part of
+     * an expression takes the rest of the template and leaves three pieces,
+     * so that the count of pieces is no longer 1 + 3n.
+     */
+    private const PIECES = '/(?|\{([+#.\/;?&]?+)([A-Za-z0-9_.]++)\}|(\{)([^{}]*+)\})|[^A-Za-z0-9\-._~:\/?#\[\]@!$&\'()*+,;=][\s\S]*+()/';
     /** Variable specifications that parse without fault. */
     private const WELL_FORMED = '/^(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?(?:,(?:[A-Za-z0-9_.]|%[0-9A-Fa-f]{2})*+(?:\*|:[1-9][0-9]{0,3})?)*+$/D';
 
@@ -190,6 +197,66 @@ final class Engine
         return Encoder::encode($s, true);
     }
 
+    /** quorlin()'s two-argument form: the expansion of $template alone. */
+    public static function expandText(string $template, array $variables): string
+    {
+        $state = 0;
+        $parts = \preg_split(self::PIECES, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
+        $count = \count($parts);
+        if (($count - 1) % 3) {
+            $records = null;
+            return self::walk($template, $variables, $records, $state);
+        }
+        $out = $parts[0];
+        for ($k = 1; $k < $count; $k += 3) {
+            $name = $parts[$k + 1];
+            $v = $variables[$name] ?? null;
+            $op = $parts[$k];
+            if (!\is_string($v) || $op === '{') {
+                if ($op === '{') {
+                    self::bodyInto($name, $variables, $out, $state);
+                    $out .= $parts[$k + 2];
+                    continue;
+                }
+                if ($v === null) {
+                    $out .= $parts[$k + 2];
+                    continue;
+                }
+                if (\is_array($v)) {
+                    self::expandInto(self::parse($op . $name), $variables, $out);
+                    $out .= $parts[$k + 2];
+                    continue;
+                }
+                $v = (string)$v;
+            }
+            $r = \rawurlencode($v);
+            $row = self::ROWS[$op];
+            if ($r !== $v) {
+                // As Encoder::encoded() checks it.
+                if ((\strlen($v) > Encoder::SHORT || \preg_match(Encoder::HIGH, $v)) && !\preg_match('//u', $v)) {
+                    $r = Encoder::encodeWalk($v, $row[4]);
+                } elseif ($row[4]) {
+                    $r = \strtr($r, Encoder::RESERVED_BACK);
+                }
+            }
+            if ($count === 4) {
+                // The template's one expression: the whole result at once.
+                if (!$row[3]) {
+                    return "{$out}{$row[0]}{$r}{$parts[3]}";
+                }
+                return $v === '' ? "{$out}{$row[0]}{$name}{$row[2]}{$parts[3]}" : "{$out}{$row[0]}{$name}={$r}{$parts[3]}";
+            }
+            if ($row[3]) {
+                $out .= $v === '' ? "{$row[0]}{$name}{$row[2]}" : "{$row[0]}{$name}=";
+            } else {
+                $out .= $row[0];
+            }
+            $out .= $r;
+            $out .= $parts[$k + 2];
+        }
+        return $out;
+    }
+
     /**
      * quorlin()'s walk: the expansion of $template and its state; when
      * $records is an array, the report records are appended to it.
@@ -197,55 +264,45 @@ final class Engine
     public static function process(string $template, array $variables, ?array &$records, ?int &$state): string
     {
         $state = 0;
-        if (\preg_match(self::PLAIN_TEMPLATE, $template)) {
-            // Literal text that passes as it stands, and no brace fault: the
-            // pieces alternate literal text and expression bodies.
-            $parts = \preg_split('/\{([^}]*)\}/', $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
-            $out = $parts[0];
-            for ($k = 1, $count = \count($parts); $k < $count; $k += 2) {
-                $body = $parts[$k];
-                if ($body === '') {
-                    $out .= '{}' . $parts[$k + 1];
-                    continue;
-                }
-                if ($records === null) {
-                    // One variable without modifiers, the common case, at once.
-                    $op = $body[0];
-                    $name = isset(self::RECORDS[$op]) ? \substr($body, 1) : ($op = '') . $body;
-                    if (\preg_match('/^[A-Za-z0-9_.]*+$/D', $name)) {
-                        $v = $variables[$name] ?? null;
-                        if ($v !== null && !\is_array($v)) {
-                            $s = \is_string($v) ? $v : (string)$v;
-                            $r = \rawurlencode($s);
-                            if ($r !== $s) {
-                                $r = Encoder::encoded($s, $r, $op === '+' || $op === '#');
-                            }
-                            $e = self::RECORDS[$op];
-                            $out .= $e[1];
-                            if ($e[4]) {
-                                $out .= $name;
-                                $out .= $s === '' ? $e[3] : '=';
-                            }
-                            $out .= $r;
-                            $out .= $parts[$k + 1];
-                            continue;
-                        }
-                    }
-                }
-                $e = self::parse($body);
-                if ($e[6]) {
-                    $out .= '{' . $body . '}';
-                    $state = 3;
-                } else {
-                    self::expandInto($e, $variables, $out);
-                }
-                if ($records !== null) {
-                    $records[] = self::record($e);
-                }
-                $out .= $parts[$k + 1];
-            }
-            return $out;
+        $parts = \preg_split(self::PIECES, $template, -1, \PREG_SPLIT_DELIM_CAPTURE);
+        $count = \count($parts);
+        if (($count - 1) % 3) {
+            return self::walk($template, $variables, $records, $state);
         }
+        $out = $parts[0];
+        for ($k = 1; $k < $count; $k += 3) {
+            $e = self::bodyInto($parts[$k] === '{' ? $parts[$k + 1] : $parts[$k] . $parts[$k + 1], $variables, $out, $state);
+            if ($e !== null && $records !== null) {
+                $records[] = self::record($e);
+            }
+            $out .= $parts[$k + 2];
+        }
+        return $out;
+    }
+
+    /**
+     * Appends the expansion of the expression with this body, or the
+     * expression as it stands when it is malformed; returns it parsed.
+     */
+    private static function bodyInto(string $body, array $variables, string &$out, int &$state): ?array
+    {
+        if ($body === '') {
+            $out .= '{}';
+            return null;
+        }
+        $e = self::parse($body);
+        if ($e[6]) {
+            $out .= '{' . $body . '}';
+            $state = 3;
+        } else {
+            self::expandInto($e, $variables, $out);
+        }
+        return $e;
+    }
+
+    /** The byte walk of any template. */
+    private static function walk(string $template, array $variables, ?array &$records, int &$state): string
+    {
         $len = \strlen($template);
         $out = '';
         $i = 0;
@@ -388,25 +445,21 @@ final class Engine
         $f->fault = $fault;
         $f->texts = $texts;
         $f->exprs = $exprs;
-        $simple = [];
+        $plans = [];
         foreach ($exprs as $e) {
-            $one = \count($e[7]) === 1 ? $e[7][0] : null;
-            $simple[] = $one !== null && !$one[1] && !$one[2] && $one[0] === $one[3] ? $one[0] : null;
-        }
-        $f->simple = $simple;
-        // 0: every name once; 1: repeated alike; 2: some repeated with other modifiers.
-        $specs = [];
-        $repeats = 0;
-        foreach ($exprs as $e) {
-            foreach ($e[7] as $v) {
-                $spec = $v[1] . ($v[2] ? '*' : '');
-                if (isset($specs[$v[0]])) {
-                    $repeats = \max($repeats, $specs[$v[0]] === $spec ? 1 : 2);
-                }
-                $specs[$v[0]] ??= $spec;
+            $plan = [];
+            foreach ($e[7] as $var) {
+                $name = $e[4] ? $var[3] . '=' : '';
+                $empty = $e[4] ? $var[3] . $e[3] : '';
+                // A list joins its items with this, unless an empty item is
+                // written otherwise than as an empty value ({;list}).
+                $joiner = $e[4] && $e[3] !== '=' ? null : ($var[2] ? $e[2] . $name : ',');
+                $plan[] = [$var[0], $e[1] . $name, $e[2] . $name, $e[1] . $empty, $e[2] . $empty,
+                    $var[1], $e[5], $e[1], $e[2], $e, $var, $joiner];
             }
+            $plans[] = $plan;
         }
-        $f->repeats = $repeats;
+        $f->plans = $plans;
         $f->records = $records;
         $f->names = \array_map('strval', \array_keys($names));
         return $f;
@@ -417,28 +470,68 @@ final class Engine
     {
         $texts = $f->texts;
         $out = $texts[0];
-        foreach ($f->exprs as $k => $e) {
-            $name = $f->simple[$k];
-            if ($name !== null) {
-                // One variable without modifiers, as process() takes it.
-                $v = $variables[$name] ?? null;
-                if ($v !== null && !\is_array($v)) {
-                    $s = \is_string($v) ? $v : (string)$v;
-                    $r = \rawurlencode($s);
-                    if ($r !== $s) {
-                        $r = Encoder::encoded($s, $r, $e[5]);
+        foreach ($f->plans as $k => $plan) {
+            $at = 1; // 2 once the expression has written a value
+            foreach ($plan as $p) {
+                $v = $variables[$p[0]] ?? null;
+                if (!\is_string($v)) {
+                    if ($v === null) {
+                        continue;
                     }
-                    $out .= $e[1];
-                    if ($e[4]) {
-                        $out .= $name;
-                        $out .= $s === '' ? $e[3] : '=';
+                    if (\is_int($v)) {
+                        // Digits and "-" pass; a prefix cuts them as bytes.
+                        $out .= $p[5] ? $p[$at] . \substr((string)$v, 0, $p[5]) : "{$p[$at]}{$v}";
+                        $at = 2;
+                        continue;
                     }
-                    $out .= $r;
-                    $out .= $texts[$k + 1];
-                    continue;
+                    if (\is_array($v)) {
+                        if (!$v) {
+                            continue;
+                        }
+                        if ($p[11] === null || !\array_is_list($v)) {
+                            $out .= $p[$at + 6];
+                            $out .= self::renderArray($p[9], $p[10], $v);
+                            $at = 2;
+                            continue;
+                        }
+                        $items = [];
+                        foreach ($v as $x) {
+                            $s = \is_string($x) ? $x : (string)$x;
+                            $r = \rawurlencode($s);
+                            if ($r !== $s) {
+                                if ((\strlen($s) > Encoder::SHORT || \preg_match(Encoder::HIGH, $s)) && !\preg_match('//u', $s)) {
+                                    $r = Encoder::encodeWalk($s, $p[6]);
+                                } elseif ($p[6]) {
+                                    $r = \strtr($r, Encoder::RESERVED_BACK);
+                                }
+                            }
+                            $items[] = $r;
+                        }
+                        $out .= $p[$at] . \implode($p[11], $items);
+                        $at = 2;
+                        continue;
+                    }
+                    $v = (string)$v;
                 }
+                if ($v === '') {
+                    $out .= $p[$at + 2];
+                } elseif ($p[5] && $p[5] < \strlen($v)) {
+                    $out .= $p[$at];
+                    $out .= Encoder::encodePrefix($v, $p[5], $p[6]);
+                } else {
+                    $r = \rawurlencode($v);
+                    if ($r !== $v) {
+                        // As Encoder::encoded() checks it.
+                        if ((\strlen($v) > Encoder::SHORT || \preg_match(Encoder::HIGH, $v)) && !\preg_match('//u', $v)) {
+                            $r = Encoder::encodeWalk($v, $p[6]);
+                        } elseif ($p[6]) {
+                            $r = \strtr($r, Encoder::RESERVED_BACK);
+                        }
+                    }
+                    $out .= "{$p[$at]}{$r}";
+                }
+                $at = 2;
             }
-            self::expandInto($e, $variables, $out);
             $out .= $texts[$k + 1];
         }
         return $out;

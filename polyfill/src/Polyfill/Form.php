@@ -16,15 +16,18 @@ final class Form
     public array $texts;
     /** The well-formed expressions, as Engine::parse() gives them. */
     public array $exprs;
-    /** Per well-formed expression, the name of its one plain variable, or null. */
-    public array $simple;
+    /**
+     * Per well-formed expression, per variable, what expansion writes:
+     * [name, text before its value as the expression's first value and as a
+     * later one, the same for an empty value, prefix length, allow, first,
+     * sep, the expression, the variable specification, the text between the
+     * items of a list or null when a list goes the long way].
+     */
+    public array $plans;
     /** The report records of every parsed expression. */
     public array $records;
     /** Distinct names of the well-formed expressions, in order of first use. */
     public array $names;
-    /** 0 when every name of the well-formed expressions occurs once, 1 when
-     * names repeat alike, 2 when one repeats with other modifiers. */
-    public int $repeats;
     /** The matcher, built by the first match(). */
     public ?Matcher $matcher = null;
 }

@@ -5,39 +5,74 @@ declare(strict_types=1);
 namespace Quorlin\Polyfill;
 
 /**
- * Template::match(): expansion run backwards.
- *
- * The URI is cut among the expressions by one anchored PCRE pattern made of
- * the fixed text and, per expression, the characters it can write; greedy
- * quantifiers give the leftmost expression the longest text (rule 1). The
- * URI's first raw "#" and its first raw "?" before it are marked with
- * bytes the URI does not hold, which only the places of
- * the template that may begin there can read: patterns that must read the
- * marks are tried first (rule 0). Each expression's text is then cut at its
- * separators and shared out among its variables (rule 2), each share read
- * as a string, a list or a map, whichever renders back first (rule 3). An
- * answer is returned only when it expands back to the URI byte for byte.
+ * Template::match(): expansion run backwards, as the extension's matcher
+ * does it. The template's automaton finds the parse the choice rules
+ * prefer (one thread where one is enough, else the full simulation) and
+ * the decoder reads its captures as values. Where the decoder finds a
+ * share unsound that the automaton cannot see, that share is ruled out and
+ * the automaton runs again, at most 32 times. The values are then expanded
+ * once and compared with the URI, except on templates where the automaton
+ * alone is exact; of those, the ones whose parse PCRE finds as prefer()
+ * does read the captures from one pattern (RoutePattern). Every part counts its
+ * work against one budget; when it is spent the match gives null.
  */
 final class Matcher
 {
-    private const U_CLASS = 'A-Za-z0-9\-._~';
-    private const R_CLASS = ':\/?#\[\]@!$&\'()*+,;=';
-    /** Up to this many pieces, every way of sharing them out is tried. */
-    private const EXACT_PIECES = 12;
-    /** Bytes a mark must not be: those the patterns read for themselves. */
-    private const MARK_SAFE_NOT = self::U_CLASS_CHARS . ":/?#[]@!$&'()*+,;=%";
-    private const U_CLASS_CHARS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~';
+    /** Runs after the first when a share is found unsound. */
+    private const MAX_RERUNS = 32;
 
     private Form $form;
-    /** Patterns by which marks they read: 0 none, 1 "#", 2 "?", 3 both. */
-    private array $patterns = [];
-    private ?array $extents = null;
-    /** The mark bytes of the current subject. */
-    private array $marksUsed = [];
+    private Automaton $a;
+    private OnePass $onePass;
+    /** Per variable (in template order), its name as the result's key. */
+    private array $names = [];
+    /** Where a name occurs more than once: per variable, the occurrence of
+     * its name that reads the most (no prefix, else the longest prefix, the
+     * first of equals); null when every name occurs once. */
+    private ?array $fullest = null;
+    /** Every answer the automaton gives expands back by construction. */
+    private bool $exact;
+    /** The fast path of the templates where a PCRE pattern finds the parse. */
+    private ?RoutePattern $route = null;
 
     public function __construct(Form $form)
     {
         $this->form = $form;
+        $this->a = Automaton::of($form);
+        $this->onePass = new OnePass($this->a);
+        $best = [];
+        $specs = [];
+        $repeats = false;
+        $exact = true;
+        foreach ($form->exprs as $e) {
+            $exact = $exact && !$e[Engine::ALLOW];
+            foreach ($e[Engine::VARS] as $v) {
+                $exact = $exact && !$v[Engine::V_EXPLODE];
+                $i = \count($this->names);
+                $this->names[] = $v[Engine::V_NAME];
+                $specs[] = $v;
+                $name = $v[Engine::V_NAME];
+                if (!isset($best[$name])) {
+                    $best[$name] = $i;
+                    continue;
+                }
+                $repeats = true;
+                $bl = $specs[$best[$name]][Engine::V_LENGTH];
+                if ($bl !== 0 && ($v[Engine::V_LENGTH] === 0 || $v[Engine::V_LENGTH] > $bl)) {
+                    $best[$name] = $i;
+                }
+            }
+        }
+        if ($repeats) {
+            $this->fullest = [];
+            foreach ($this->names as $i => $name) {
+                $this->fullest[$i] = $best[$name];
+            }
+        }
+        $this->exact = $exact && !$repeats;
+        if ($this->exact) {
+            $this->route = RoutePattern::of($form, $this->a);
+        }
     }
 
     public function match(string $uri, bool $normalize = false): ?array
@@ -45,79 +80,53 @@ final class Matcher
         if ($normalize) {
             $uri = self::normalize($uri);
         }
-        $f = $this->form;
-        // Two bytes the URI does not hold mark its first "#" and "?" (raw
-        // copies of malformed pieces may hold any byte).
-        $marksFree = [];
-        for ($b = 0; $b < 256 && \count($marksFree) < 2; $b++) {
-            if (!\str_contains($uri, \chr($b)) && ($b < 0x20 || $b > 0x7E || !\str_contains(self::MARK_SAFE_NOT, \chr($b)))) {
-                $marksFree[] = \chr($b);
+        $a = $this->a;
+        $len = \strlen($uri);
+        if ($this->route !== null) {
+            $slots = $this->route->slots($uri);
+            if ($slots === null) {
+                return null;
+            }
+            if ($slots !== false) {
+                $values = Decoder::decode($a, $uri, $slots, \PHP_INT_MAX, [], new Work(1, $len), new Limit());
+                if ($values !== null) {
+                    return $this->resultOf($uri, $values, false);
+                }
             }
         }
+        // PHP takes at most max_input_vars request variables: no map of the
+        // result holds more entries.
+        $max = (int)\ini_get('max_input_vars');
+        $max = $max > 0 ? $max : \PHP_INT_MAX;
+        // Rule 0: the URI's first raw "#", and its first raw "?" before
+        // that. Answers where fixed text of the template (a literal, or the
+        // "#" or "?" that opens an expression) reads them come first: with
+        // both, with the "#" alone, with the "?" alone, then with neither.
+        // A half where the template has no such fixed text is not tried.
         $hash = \strpos($uri, '#');
-        $query = \strpos($hash === false ? $uri : \substr($uri, 0, $hash), '?');
-        $options = [];
-        if ($hash !== false && $query !== false) {
-            $options[] = 3;
-        }
-        if ($hash !== false) {
-            $options[] = 1;
-        }
-        if ($query !== false) {
-            $options[] = 2;
-        }
-        $options[] = 0;
-        foreach ($options as $marks) {
-            $subject = $uri;
-            if ($marks && \count($marksFree) < 2) {
-                $m = null;
-                $pattern = null;
-            } else {
-                [$hashMark, $queryMark] = $marksFree + ['', ''];
-                if ($marks & 2) {
-                    $subject = \substr_replace($subject, $queryMark, $query, 0);
-                }
-                if ($marks & 1) {
-                    $subject = \substr_replace($subject, $hashMark, $hash + ($marks & 2 ? 1 : 0), 0);
-                }
-                $key = $marks ? $marks . $hashMark . $queryMark : '0';
-                $pattern = $this->patterns[$key] ??= $this->pattern($marks, $hashMark, $queryMark);
+        $before = $hash === false ? $len : $hash;
+        $query = \strcspn($uri, '?', 0, $before);
+        $f = $hash !== false && $a->fixedHash ? $hash : -1;
+        $q = $query < $before && $a->fixedQuery ? $query : -1;
+        $w = new Work(\count($a->exprs) + \count($a->vars) + 1, $len);
+        $w->spent += $before + 1;
+        foreach ([[$f, $q], [$f, -1], [-1, $q], [-1, -1]] as $k => [$tf, $tq]) {
+            if (($k < 2 && $f < 0) || ($k % 2 === 0 && $q < 0)) {
+                continue; // the same as a later try
             }
-            if ($pattern !== null && !\preg_match($pattern, $subject, $m)) {
-                if (\preg_last_error() === \PREG_NO_ERROR) {
-                    continue; // no cut at all
-                }
-            } elseif ($pattern !== null) {
-                $this->marksUsed = $marksFree;
-                $candidates = $this->read($m);
-                if ($candidates !== null) {
-                    $values = self::resolve($f, $candidates, $uri);
-                    if ($values !== null || $f->repeats === 1) {
-                        // Where a name repeats alike, the first cut that reads is the answer or none.
-                        return $values;
-                    }
-                }
+            if ($w->spent > $w->budget) {
+                break;
             }
-            // The first cut reads as no value, or PCRE gave up: search the
-            // cuts in the same order.
-            $values = (new CutSearch($f, $this->extents(), $uri, $marks & 1 ? $hash : -1, $marks & 2 ? $query : -1))->run();
-            if ($values !== null) {
-                return $values;
+            $run = $this->run($uri, $tf, $tq, $max, $w);
+            if ($run === null) {
+                continue;
+            }
+            $result = $this->answer($uri, $run[0], $run[1], $max, $w);
+            if ($result !== null) {
+                return $result;
             }
         }
         return null;
-    }
-
-    /** Per expression, the pattern of the longest text it may take at a position. */
-    private function extents(): array
-    {
-        if ($this->extents === null) {
-            $this->extents = [];
-            foreach ($this->form->exprs as $e) {
-                $this->extents[] = '/\G' . self::expressionPattern($e, 0) . '/';
-            }
-        }
-        return $this->extents;
     }
 
     /** RFC 3986 6.2.2 normal form; bytes a URI cannot hold raw percent-encoded. */
@@ -132,351 +141,125 @@ final class Matcher
         }, $uri);
     }
 
-    private function pattern(int $marks, string $hashMark, string $queryMark): string
+    /** [slots, values] of the run the choice rules prefer, or null. */
+    private function run(string $uri, int $f, int $q, int $max, Work $w): ?array
     {
-        $f = $this->form;
-        $h = \sprintf('\\x%02X?', \ord($hashMark === '' ? "\0" : $hashMark));
-        $q = \sprintf('\\x%02X?', \ord($queryMark === '' ? "\0" : $queryMark));
-        $p = '/^' . self::literal($f->texts[0], $marks, $h, $q);
-        foreach ($f->exprs as $k => $e) {
-            $p .= '(' . self::expressionPattern($e, $marks, $h, $q) . ')';
-            $p .= self::literal($f->texts[$k + 1], $marks, $h, $q);
-        }
-        return $p . '\z/s';
-    }
-
-    /** The text one expression may write; with marks, where it may read them. */
-    private static function expressionPattern(array $e, int $marks, string $h = '', string $q = ''): string
-    {
-        $op = $e[Engine::OP];
-        $allow = $e[Engine::ALLOW];
-        $chars = $allow ? self::U_CLASS . self::R_CLASS : self::U_CLASS . ',=' . \preg_quote($e[Engine::SEP], '/');
-        // "%" stands for the triplets: the expansion back checks them.
-        $x = '[' . $chars . '%]*';
-        if ($e[Engine::NAMED]) {
-            $x = self::namedItems($e);
-        }
-        $first = $e[Engine::FIRST];
-        if ($first === '') {
-            return $x;
-        }
-        $mark = '';
-        if ($op === '#' && ($marks & 1)) {
-            $mark = $h;
-        } elseif ($op === '?' && ($marks & 2)) {
-            $mark = $q;
-        }
-        return '(?:' . $mark . \preg_quote($first, '/') . $x . ')?';
-    }
-
-    /** The text after the first character of a named expression: name=value items. */
-    private static function namedItems(array $e): string
-    {
-        $value = '[' . self::U_CLASS . ',%]*';
-        // PCRE takes the first alternative that lets the whole pattern
-        // match, not the longest: longer names first, any key last.
-        $names = [];
-        $anyKey = false;
-        foreach ($e[Engine::VARS] as $var) {
-            if ($var[Engine::V_EXPLODE]) {
-                $anyKey = true;
-            } else {
-                $names[$var[Engine::V_ENCODED]] = true;
-            }
-        }
-        $names = \array_map('strval', \array_keys($names));
-        \usort($names, static fn (string $a, string $b) => \strlen($b) <=> \strlen($a));
-        $items = [];
-        foreach ($names as $name) {
-            $items[] = \preg_quote($name, '/') . '(?:=' . $value . ')?';
-        }
-        if ($anyKey) {
-            $items[] = '[' . self::U_CLASS . '%]*(?:=' . $value . ')?';
-        }
-        $item = '(?:' . \implode('|', \array_unique($items)) . ')';
-        return $item . '(?:' . \preg_quote($e[Engine::SEP], '/') . $item . ')*';
-    }
-
-    /** Fixed text as a pattern; its "#" and "?" may read their marks. */
-    private static function literal(string $text, int $marks, string $h, string $q): string
-    {
-        $p = \preg_quote($text, '/');
-        if ($marks & 1) {
-            $p = \str_replace('\#', $h . '\#', $p);
-        }
-        if ($marks & 2) {
-            $p = \str_replace('\?', $q . '\?', $p);
-        }
-        return $p;
-    }
-
-    /** The values of one cut, or null when an expression's text reads as none. */
-    private function read(array $m): ?array
-    {
-        $values = [];
-        foreach ($this->form->exprs as $k => $e) {
-            $text = $m[$k + 1];
-            if ($text === '') {
-                continue;
-            }
-            $text = \str_replace($this->marksUsed, '', $text);
-            $got = self::readExpression($e, $text);
-            if ($got === null) {
+        // A share the automaton cannot see is unsound: each one found rules
+        // that share out and runs again, while the budget lasts.
+        $limits = [];
+        for ($run = 0; $run <= self::MAX_RERUNS && $w->spent <= $w->budget; $run++) {
+            $slots = $run === 0 ? $this->onePass->run($uri, $f, $q, $w) : OnePass::AMBIGUOUS;
+            if ($slots === OnePass::NO_MATCH) {
                 return null;
             }
-            self::merge($values, $got);
-        }
-        return $values;
-    }
-
-    /** Adds the values one expression read to the candidates of each name. */
-    public static function merge(array &$candidates, array $read): void
-    {
-        foreach ($read as [$name, $value]) {
-            if (!isset($candidates[$name])) {
-                $candidates[$name] = [$value];
-            } elseif (!\in_array($value, $candidates[$name], true)) {
-                $candidates[$name][] = $value;
+            if ($slots === OnePass::AMBIGUOUS) {
+                $slots = (new Simulation($this->a, $limits, $w))->run($uri, $f, $q);
+                if ($slots === null) {
+                    return null;
+                }
             }
+            $limit = new Limit();
+            $values = Decoder::decode($this->a, $uri, $slots, $max, [], $w, $limit);
+            if ($values !== null) {
+                return [$slots, $values];
+            }
+            if ($limit->var < 0) {
+                return null;
+            }
+            $limits[] = $limit;
         }
+        return null;
     }
 
     /**
-     * The values that expand back to $uri, from the candidates of each name
-     * (several where a repeated name read differently, as a prefix does): a
-     * string before a list before a map, the first that agrees everywhere.
+     * The result of a run if it expands back, else null. A repeated name
+     * takes the value of its first occurrence; failing that, of its fullest
+     * occurrence, read as a string and then, if that does not expand back,
+     * as a list or map.
      */
-    public static function resolve(Form $f, array $candidates, string $uri): ?array
+    private function answer(string $uri, array $slots, array $values, int $max, Work $w): ?array
     {
-        $values = [];
-        $choices = [];
-        foreach ($candidates as $name => $list) {
-            $values[$name] = $list[0];
-            if (\count($list) > 1) {
-                \usort($list, static fn ($a, $b) => self::kind($a) <=> self::kind($b));
-                $choices[$name] = $list;
+        for ($k = 0; $k < 3; $k++) {
+            if ($k === 1 && $this->fullest === null) {
+                break;
             }
-        }
-        if (!$choices) {
-            return Engine::expandForm($f, $values) === $uri ? $values : null;
-        }
-        // Every combination, earlier names varying slowest, up to a bound.
-        $combos = [[]];
-        foreach ($choices as $name => $list) {
-            $next = [];
-            foreach ($combos as $c) {
-                foreach ($list as $v) {
-                    $next[] = $c + [$name => $v];
-                    if (\count($next) > 256) {
-                        break 3;
+            if ($k === 2) {
+                // The fullest occurrences read as strings, read again.
+                $noString = [];
+                foreach ($this->fullest as $i => $best) {
+                    if ($best !== $i && $values[$best] !== null && $values[$best][0] === Decoder::STRING) {
+                        $noString[$best] = true;
                     }
                 }
+                if (!$noString) {
+                    break;
+                }
+                $values = Decoder::decode($this->a, $uri, $slots, $max, $noString, $w, new Limit());
+                if ($values === null) {
+                    break;
+                }
             }
-            $combos = $next;
-        }
-        foreach ($combos as $c) {
-            $try = \array_replace($values, $c);
-            if (Engine::expandForm($f, $try) === $uri) {
-                return $try;
+            $result = $this->resultOf($uri, $values, $k > 0);
+            $w->spent += \strlen($uri) + \count($this->names) + 1;
+            if ($this->exact) {
+                return $result;
+            }
+            $back = Engine::expandForm($this->form, $result);
+            $w->spent += \strlen($back) + \strlen($uri) + 1;
+            if ($back === $uri) {
+                return $result;
             }
         }
         return null;
     }
 
-    private static function kind(string|array $v): int
+    /** The variables of a run: the first occurrence of each name that has a
+     * value, or with $fullest, the fullest occurrence of a repeated name
+     * when it has one. */
+    private function resultOf(string $uri, array $values, bool $fullest): array
     {
-        return \is_string($v) ? 0 : (\array_is_list($v) ? 1 : 2);
-    }
-
-    /**
-     * Shares an expression's text out among its variables: the most
-     * variables defined (earlier ones first), earlier ones taking the most
-     * pieces. Returns [[name, value], ...] or null.
-     */
-    public static function readExpression(array $e, string $text): ?array
-    {
-        $first = $e[Engine::FIRST];
-        if ($first !== '') {
-            if ($text[0] !== $first) {
-                return null;
-            }
-            $text = \substr($text, 1);
-        }
-        $sep = $e[Engine::SEP];
-        $pieces = \explode($sep, $text);
-        $n = \count($pieces);
-        $vars = $e[Engine::VARS];
-        $count = \count($vars);
-        if ($count === 1) {
-            // One variable takes every piece.
-            $var = $vars[0];
-            if ($n > 1 && !($var[Engine::V_EXPLODE] || $sep === ',' || $sep === '.')) {
-                return null;
-            }
-            if (!self::pieceFits($e, $var, $pieces[0])) {
-                return null;
-            }
-            $value = self::readShare($e, $var, $pieces);
-            return $value === null ? null : [[$var[Engine::V_NAME], $value]];
-        }
-        if ($n <= self::EXACT_PIECES) {
-            return (new ShareSearch($e, $pieces))->run();
-        }
-        // Many pieces: shares of pieces that fit, read once chosen.
-        // best[j][i]: most variables among j.. that can be defined on pieces i..; -1 when none fits.
-        $best = \array_fill(0, $count + 1, []);
-        for ($i = 0; $i < $n; $i++) {
-            $best[$count][$i] = -1;
-        }
-        $best[$count][$n] = 0;
-        $runs = [];
-        for ($j = $count - 1; $j >= 0; $j--) {
-            $var = $vars[$j];
-            // A share spans separators that a list joins with, or that a value holds raw.
-            $multi = $var[Engine::V_EXPLODE] || $sep === ',' || $sep === '.';
-            $next = $best[$j + 1];
-            $row = [$n => $next[$n]];
-            // reach[i]: the last piece end that var j may take from piece i.
-            $run = [];
-            $end = $n;
-            for ($i = $n - 1; $i >= 0; $i--) {
-                if (!self::pieceFits($e, $var, $pieces[$i])) {
-                    $run[$i] = $i;
-                    $end = $i;
-                    continue;
-                }
-                $run[$i] = $multi ? $end : $i + 1;
-                if (!$multi) {
-                    $end = $i;
-                }
-            }
-            // The best over ends k in (i, run[i]] of best[j + 1][k].
-            $suffix = [];
-            for ($i = $n - 1; $i >= 0; $i--) {
-                $top = -1;
-                if ($run[$i] > $i) {
-                    $top = $next[$i + 1];
-                    if ($run[$i] > $i + 1 && isset($suffix[$i + 1]) && $run[$i + 1] === $run[$i]) {
-                        $top = \max($top, $suffix[$i + 1]);
-                    }
-                }
-                $suffix[$i] = $top;
-                $take = $top >= 0 ? $top + 1 : -1;
-                $row[$i] = \max($take, $next[$i]);
-            }
-            $best[$j] = $row;
-            $runs[$j] = $run;
-        }
-        if ($best[0][0] < 0) {
-            return null;
-        }
-        $out = [];
-        $i = 0;
-        for ($j = 0; $j < $count && $i < $n; $j++) {
-            // Defined if it can be, on the most pieces that leave the rest its best.
-            $want = $best[$j][$i] - 1;
-            $k = $want >= 0 ? $runs[$j][$i] : $i;
-            while ($k > $i && $best[$j + 1][$k] !== $want) {
-                $k--;
-            }
-            if ($k === $i) {
+        $result = [];
+        foreach ($this->names as $i => $name) {
+            $source = $fullest && $values[$this->fullest[$i]] !== null ? $this->fullest[$i] : $i;
+            $value = $values[$source];
+            if ($value === null || isset($result[$name])) {
                 continue;
             }
-            $value = self::readShare($e, $vars[$j], \array_slice($pieces, $i, $k - $i));
-            if ($value === null) {
-                return null;
-            }
-            $out[] = [$vars[$j][Engine::V_NAME], $value];
-            $i = $k;
+            // As $variables['1'] would be: a decimal name is an integer key.
+            $result[$name] = self::valueOf($uri, $value);
         }
-        return $i === $n ? $out : null;
+        return $result;
     }
 
-    /** Whether one piece may belong to the variable's share. */
-    public static function pieceFits(array $e, array $var, string $piece): bool
+    private static function valueOf(string $uri, array $v): string|array
     {
-        if (!$e[Engine::NAMED] || $var[Engine::V_EXPLODE]) {
-            return true;
+        if ($v[0] === Decoder::STRING) {
+            return \rawurldecode(\substr($uri, $v[1], $v[2] - $v[1]));
         }
-        $name = $var[Engine::V_ENCODED];
-        return $piece === $name || \str_starts_with($piece, $name . '=');
-    }
-
-    /** The share read as a string, a list or a map, the first that renders back. */
-    public static function readShare(array $e, array $var, array $pieces): string|array|null
-    {
-        $sep = $e[Engine::SEP];
-        $share = \implode($sep, $pieces);
-        $alone = $e;
-        $alone[Engine::FIRST] = '';
-        $alone[Engine::VARS] = [$var];
-        $name = $var[Engine::V_NAME];
-        $named = $e[Engine::NAMED];
-        $encoded = $var[Engine::V_ENCODED];
-        $explode = $var[Engine::V_EXPLODE];
-
-        // The text after "name=" (or "" for the bare name), for named operators.
-        $rest = null;
-        if ($named) {
-            if ($share === $encoded || $share === $encoded . $e[Engine::IFEMP]) {
-                $rest = '';
-            } elseif (\str_starts_with($share, $encoded . '=')) {
-                $rest = \substr($share, \strlen($encoded) + 1);
-            }
-        }
-        // A string, tried first on its own: the common case.
-        if (!$named || $rest !== null) {
-            $value = \rawurldecode($named ? $rest : $share);
-            if (Engine::expand($alone, [$name => $value]) === $share) {
-                return $value;
-            }
-        }
-        $candidates = [];
-        // A list.
-        if ($explode) {
-            $list = [];
-            foreach ($pieces as $p) {
-                if ($named) {
-                    if ($p === $encoded || $p === $encoded . $e[Engine::IFEMP]) {
-                        $list[] = '';
-                    } elseif (\str_starts_with($p, $encoded . '=')) {
-                        $list[] = \rawurldecode(\substr($p, \strlen($encoded) + 1));
-                    } else {
-                        $list = null;
-                        break;
-                    }
-                } else {
-                    $list[] = \rawurldecode($p);
+        if ($v[0] === Decoder::LIST) {
+            // The pieces changed in place: one array, however many pieces.
+            $list = \explode($v[3], \substr($uri, $v[1], $v[2] - $v[1]));
+            for ($i = 0, $n = \count($list); $i < $n; $i++) {
+                $piece = $list[$i];
+                if ($v[4]) {
+                    // name=value, or the bare name of an empty value
+                    $eq = \strpos($piece, '=');
+                    $piece = $eq === false ? '' : \substr($piece, $eq + 1);
+                }
+                if (\str_contains($piece, '%')) {
+                    $piece = \rawurldecode($piece);
+                }
+                if ($piece !== $list[$i]) {
+                    $list[$i] = $piece;
                 }
             }
-            if ($list !== null) {
-                $candidates[] = $list;
-            }
-        } elseif (!$named || $rest !== null) {
-            $candidates[] = \array_map('rawurldecode', \explode(',', $named ? $rest : $share));
+            return $list;
         }
-        // A map.
-        $map = null;
-        if ($explode) {
-            $map = (new MapReading($e, $pieces, true))->run();
-        } elseif (!$named || $rest !== null) {
-            $map = (new MapReading($e, \explode(',', $named ? $rest : $share), false))->run();
+        $map = [];
+        foreach ($v[1] as [$kb, $ke, $vb, $ve]) {
+            // As the caller would write it: a decimal key is an integer.
+            $map[\rawurldecode(\substr($uri, $kb, $ke - $kb))] = \rawurldecode(\substr($uri, $vb, $ve - $vb));
         }
-        // PHP's arrays hash their keys without a secret, so a map of more
-        // entries than PHP takes request variables is refused, as the
-        // extension refuses it.
-        $limit = (int) \ini_get('max_input_vars');
-        if ($map && ($limit <= 0 || \count($map) <= $limit)) {
-            $candidates[] = $map;
-        }
-        foreach ($candidates as $value) {
-            if ($value === [] || (\is_array($value) && \array_is_list($value) && !$value)) {
-                continue;
-            }
-            if (Engine::expand($alone, [$name => $value]) === $share) {
-                return $value;
-            }
-        }
-        return null;
+        return $map;
     }
 }
