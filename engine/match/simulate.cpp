@@ -469,15 +469,18 @@ struct runner {
 		qm_vec<uint32_t> &users = s->values;
 		const size_t base = out.len;
 		users.len = 0;
-		/* Per value (4 words): the value it was set from through slots set
+		/* Per value (6 words): the value it was set from through slots set
 		 * at this position (itself for a thread read from or a preferred
-		 * one), the value set from, the number of slots set since, and 1
-		 * once an expression started on the way. Two values set from the
-		 * same thread read from, or from the same value once they share the
-		 * start of an expression, differ only by slots set at this position
-		 * after all that holds values: they meet with the same outcome every
-		 * time, so the recorded one stands for the comparison. */
+		 * one), the value set from, the number of slots set since, 1 once
+		 * an expression started on the way, the number of expressions it
+		 * closed on the way, and 1 when its root holds no end at this
+		 * position. Two values set from the same thread read from, or from
+		 * the same value once they share the start of an expression, differ
+		 * only by slots set at this position after all that holds values:
+		 * they meet with the same outcome every time, so the recorded one
+		 * stands for the comparison. */
 		qm_vec<uint32_t> &info = s->pairs;
+		constexpr uint32_t W = 6;
 		info.len = 0;
 		const uint32_t starts = 2 * (uint32_t)a->exprs.len;
 		out.push(0); /* values */
@@ -490,13 +493,20 @@ struct runner {
 			users.push(0);
 			/* Copies: push may move the array they would refer into. */
 			const bool set = kind == V_SET;
-			const uint32_t root = set ? info[4 * x] : count, parent = set ? x : QM_NONE;
-			const uint32_t depth = set ? info[4 * x + 2] + 1 : 0;
-			const uint32_t started = set && (info[4 * x + 3] || (y < starts && y % 2 == 0));
+			const uint32_t root = set ? info[W * x] : count, parent = set ? x : QM_NONE;
+			const uint32_t depth = set ? info[W * x + 2] + 1 : 0;
+			const uint32_t started = set && (info[W * x + 3] || (y < starts && y % 2 == 0));
+			const uint32_t closes = set ? info[W * x + 4] + (y < starts && y % 2 == 1) : 0;
+			const uint32_t older = kind == V_SOURCE
+			                       || (kind == V_PREFER && info[W * x + 5] && !info[W * x + 4] && info[W * y + 5]
+			                           && !info[W * y + 4])
+			                       || (set && info[W * x + 5]);
 			info.push(root);
 			info.push(parent);
 			info.push(depth);
 			info.push(started);
+			info.push(closes);
+			info.push(older);
 			if (kind == V_SET || kind == V_PREFER) {
 				users[x]++;
 			}
@@ -510,25 +520,40 @@ struct runner {
 		uint32_t by_slot = QM_NONE, by_slot_value = QM_NONE;
 		uint32_t met = 0;
 		auto same_outcome = [&](uint32_t u, uint32_t v) {
-			const uint32_t r = info[4 * u];
-			if (r != info[4 * v]) {
+			const uint32_t r = info[W * u];
+			if (r != info[W * v]) {
 				return false;
 			}
 			if (out[base + 2 + 3 * r] == V_SOURCE) {
 				return true;
 			}
 			/* Where the two were set apart. */
-			while (info[4 * u + 2] > info[4 * v + 2]) {
-				u = info[4 * u + 1];
+			while (info[W * u + 2] > info[W * v + 2]) {
+				u = info[W * u + 1];
 			}
-			while (info[4 * v + 2] > info[4 * u + 2]) {
-				v = info[4 * v + 1];
+			while (info[W * v + 2] > info[W * u + 2]) {
+				v = info[W * v + 1];
 			}
 			while (u != v) {
-				u = info[4 * u + 1];
-				v = info[4 * v + 1];
+				u = info[W * u + 1];
+				v = info[W * v + 1];
 			}
-			return info[4 * u + 3] != 0;
+			return info[W * u + 3] != 0;
+		};
+		/* Of two values at state x from roots that hold no end at this
+		 * position, the one that closed more expressions here, when its
+		 * root closed none: the other closed the first expression earlier,
+		 * so the oldest end that differs, the first, is later in this one,
+		 * which prefer() decides for every time. QM_NONE when it takes a
+		 * comparison. */
+		auto winner = [&](uint32_t x, uint32_t u, uint32_t v) {
+			const uint32_t ru = info[W * u], rv = info[W * v];
+			const uint32_t ku = info[W * u + 4], kv = info[W * v + 4];
+			if (!info[W * ru + 5] || !info[W * rv + 5] || ku == kv) {
+				return QM_NONE;
+			}
+			const uint32_t more = ku > kv ? u : v, k = ku > kv ? ku : kv;
+			return s->closed[x] == k ? more : QM_NONE;
 		};
 		auto put_value = [&](uint32_t x, uint32_t v) {
 			if (at[x] == QM_NONE) {
@@ -536,6 +561,8 @@ struct runner {
 			} else if (at[x] != v) {
 				if (same_outcome(at[x], v)) {
 					at[x] = met ? v : at[x];
+				} else if (const uint32_t won = winner(x, at[x], v); won != QM_NONE) {
+					at[x] = won;
 				} else {
 					at[x] = value(V_PREFER, at[x], v);
 				}
@@ -845,6 +872,21 @@ void step_cache_start(qm_scratch *s, const qm_automaton *a)
 	s->step_ops.reserve(words);
 	s->value_at = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
 	memset(s->value_at, 0xFF, sizeof(uint32_t) * a->states);
+	/* Per state, the expressions every thread there has closed: those
+	 * whose end edge leads to it or to a state before it. */
+	s->closed.reserve(a->states);
+	s->closed.len = a->states;
+	memset(s->closed.p, 0, sizeof(uint32_t) * a->states);
+	const uint32_t starts = 2 * (uint32_t)a->exprs.len;
+	for (size_t i = 0; i < a->edges.len; i++) {
+		const qm_edge &e = a->edges[i];
+		if (e.slot >= 0 && (uint32_t)e.slot < starts && e.slot % 2 == 1 && e.target < a->states) {
+			s->closed[e.target]++;
+		}
+	}
+	for (uint32_t x = 1; x < a->states; x++) {
+		s->closed[x] += s->closed[x - 1];
+	}
 	step_cache_clear(s);
 }
 
@@ -1103,6 +1145,7 @@ void qm_scratch_free(qm_scratch *s)
 		efree(s->value_at);
 		s->value_at = nullptr;
 	}
+	s->closed.release();
 	if (s->settle) {
 		efree(s->settle);
 		s->settle = nullptr;

@@ -103,6 +103,7 @@ struct qm_scratch {
 	qm_vec<uint32_t> recording; /* the operations of the step being recorded */
 	qm_vec<uint32_t> values;    /* heads of a replayed step's values; while compiling, their users */
 	uint32_t *value_at = nullptr; /* state -> value it holds while a step is compiled, QM_NONE */
+	qm_vec<uint32_t> closed;     /* state -> the expressions every thread there has closed */
 	/* Of the last run through the full simulation (for rule 0's tries): the
 	 * anchors (1 fragment, 2 query) where a thread inside a value could
 	 * have read on had the anchor not stopped it; and the number of such
