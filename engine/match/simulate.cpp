@@ -141,9 +141,15 @@ struct runner {
 	 * which closes the expression into the list of those read. */
 	void set(uint32_t b, int32_t slot, size_t pos)
 	{
+		qm_spend(w, 1);
+		set_slot(b, slot, pos);
+	}
+
+	/* As set(), for a replayed step, which counts its slots beforehand. */
+	__attribute__((always_inline)) void set_slot(uint32_t b, int32_t slot, size_t pos)
+	{
 		qm_thread_head &h = head(b);
 		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
-		qm_spend(w, 1);
 		if ((uint32_t)slot >= v0) {
 			uint32_t c = new_capture();
 			qm_capture &e = cap(c);
@@ -485,6 +491,7 @@ struct runner {
 		const uint32_t starts = 2 * (uint32_t)a->exprs.len;
 		out.push(0); /* values */
 		out.push(0); /* entries of the next list */
+		out.push(0); /* units of work beyond one per value and entry: the slots set */
 		uint32_t count = 0;
 		auto value = [&](uint32_t kind, uint32_t x, uint32_t y) {
 			out.push(kind);
@@ -524,7 +531,7 @@ struct runner {
 			if (r != info[W * v]) {
 				return false;
 			}
-			if (out[base + 2 + 3 * r] == V_SOURCE) {
+			if (out[base + 3 + 3 * r] == V_SOURCE) {
 				return true;
 			}
 			/* Where the two were set apart. */
@@ -609,8 +616,9 @@ struct runner {
 		}
 		out[base + 1] = s->count[h];
 		/* A value set from one no other uses takes its head over. */
-		uint32_t *v = out.p + base + 2;
+		uint32_t *v = out.p + base + 3;
 		for (uint32_t k = 0; k < count; k++) {
+			out[base + 2] += v[3 * k] == V_SET;
 			const uint32_t from = v[3 * k + 1];
 			if (v[3 * k] == V_SET && (v[3 * from] == V_SET || v[3 * from] == V_SET_IN_PLACE) && users[from] == 1) {
 				v[3 * k] = V_SET_IN_PLACE;
@@ -632,10 +640,10 @@ struct runner {
 	void replay(const uint32_t *prog, int g, int h, size_t pos)
 	{
 		const uint32_t count = prog[0], entries = prog[1];
-		const uint32_t *v = prog + 2;
+		const uint32_t *v = prog + 3;
 		s->values.reserve(count);
 		uint32_t *val = s->values.p;
-		qm_spend(w, count + entries);
+		qm_spend(w, count + entries + prog[2]);
 		for (uint32_t k = 0; k < count; k++, v += 3) {
 			uint32_t b;
 			switch (v[0]) {
@@ -644,12 +652,12 @@ struct runner {
 					break;
 				case V_SET:
 					b = copy_head(val[v[1]]);
-					set(b, (int32_t)v[2], pos);
+					set_slot(b, (int32_t)v[2], pos);
 					break;
 				case V_SET_IN_PLACE:
 					/* Its head is a copy no other value holds. */
 					b = val[v[1]];
-					set(b, (int32_t)v[2], pos);
+					set_slot(b, (int32_t)v[2], pos);
 					break;
 				default: {
 					const uint32_t o = val[v[1]], n = val[v[2]];
