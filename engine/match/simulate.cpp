@@ -665,13 +665,27 @@ struct runner {
 					if (o == n) {
 						break;
 					}
-					/* Mostly the newest expressions' entries differ and
-					 * share what is older: their ends decide. */
-					const uint32_t en = head(n).exprs, eo = head(o).exprs;
-					if (en != eo && en != QM_NONE && cap(en).parent == cap(eo).parent && cap(en).pos != cap(eo).pos) {
-						qm_spend(w, 1);
-						b = cap(en).pos > cap(eo).pos ? n : o;
-					} else if (prefer(n, o) > 0) {
+					/* Mostly the lists differ in their few newest entries
+					 * and share what is older: the oldest of those that
+					 * differ in their ends decides, as in prefer(). */
+					uint32_t en = head(n).exprs, eo = head(o).exprs;
+					bool decided = false;
+					if (en != eo && en != QM_NONE) {
+						for (uint32_t d = 1; d <= 4; d++) {
+							const qm_capture &cn = cap(en), &co = cap(eo);
+							if (cn.parent == co.parent) {
+								if (cn.pos != co.pos) {
+									qm_spend(w, d);
+									b = cn.pos > co.pos ? n : o;
+									decided = true;
+								}
+								break;
+							}
+							en = cn.parent;
+							eo = co.parent;
+						}
+					}
+					if (!decided && prefer(n, o) > 0) {
 						b = n;
 					}
 					break;
