@@ -43,8 +43,7 @@ struct runner {
 	uint32_t new_capture()
 	{
 		s->taken++;
-		qm_capture *c = s->captures.p;
-		while (s->capture_cursor < s->capture_limit && c[s->capture_cursor].mark) {
+		while (s->capture_cursor < s->capture_limit && s->capture_marks.p[s->capture_cursor]) {
 			s->capture_cursor++;
 		}
 		if (s->capture_cursor < s->capture_limit) {
@@ -61,8 +60,8 @@ struct runner {
 	size_t mark_vars(uint32_t c)
 	{
 		size_t n = 0;
-		for (; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
-			cap(c).mark = 1;
+		for (; c != QM_NONE && !s->capture_marks.p[c]; c = cap(c).parent) {
+			s->capture_marks.p[c] = 1;
 			n++;
 		}
 		return n;
@@ -75,16 +74,15 @@ struct runner {
 		qm_spend(w, heads + caps + s->count[g]);
 		s->marks.reserve(heads);
 		memset(s->marks.p, 0, heads);
-		for (size_t c = 0; c < caps; c++) {
-			s->captures.p[c].mark = 0;
-		}
+		s->capture_marks.reserve(caps);
+		memset(s->capture_marks.p, 0, caps);
 		size_t kept = 0;
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t b = s->thread[g][s->list[g][i]];
 			kept += !s->marks.p[b];
 			s->marks.p[b] = 1;
-			for (uint32_t c = head(b).exprs; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
-				cap(c).mark = 1;
+			for (uint32_t c = head(b).exprs; c != QM_NONE && !s->capture_marks.p[c]; c = cap(c).parent) {
+				s->capture_marks.p[c] = 1;
 				kept += 1 + mark_vars(cap(c).more);
 			}
 			kept += mark_vars(head(b).vars);
@@ -461,7 +459,7 @@ struct runner {
 	/* Values of a step's program (3 words each: kind, a, b), then the
 	 * next list (2 words each: value, entry). */
 	enum : uint32_t {
-		V_SOURCE, /* a: index in the list of the threads read from */
+		V_SOURCE, /* a: the entry of the thread read from */
 		V_SET,    /* a: value, b: slot; a value no other uses is changed in place */
 		V_SET_IN_PLACE,
 		V_PREFER, /* a: the value there first, b: the value that meets it */
@@ -578,7 +576,7 @@ struct runner {
 		for (const uint32_t *end = op + 3 * n; op < end; op += 3) {
 			switch (op[0]) {
 				case OP_STEP:
-					put_value(op[2], value(V_SOURCE, op[1], 0));
+					put_value(op[2], value(V_SOURCE, s->list[h ^ 1][op[1]], 0));
 					break;
 				case OP_TAKE:
 					cur = at[op[1]];
@@ -648,7 +646,7 @@ struct runner {
 			uint32_t b;
 			switch (v[0]) {
 				case V_SOURCE:
-					b = s->thread[g][s->list[g][v[1]]];
+					b = s->thread[g][v[1]];
 					break;
 				case V_SET:
 					b = copy_head(val[v[1]]);
@@ -1128,6 +1126,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	 * short one fit in a few entries per state. */
 	if (s->captures.cap > 4 * ((size_t)a->states + a->slots) + 4096) {
 		s->captures.release();
+		s->capture_marks.release();
 	}
 	if (s->heads.cap > 4 * (size_t)a->states * s->width + 4096) {
 		s->heads.release();
@@ -1153,6 +1152,7 @@ void qm_scratch_free(qm_scratch *s)
 	s->heads.release();
 	s->marks.release();
 	s->captures.release();
+	s->capture_marks.release();
 	s->pairs.release();
 	if (s->steps) {
 		efree(s->steps);

@@ -46,7 +46,6 @@ struct qm_capture {
 	size_t pos;   /* expression: end; variable: start */
 	size_t start; /* expression: start */
 	uint32_t parent;
-	uint32_t mark; /* held at the last collection */
 	uint32_t index;
 	uint32_t more; /* expression: its variables' list; variable: the list's length */
 	uint32_t jump; /* expression: the older entry, QM_NONE for the first */
@@ -88,6 +87,7 @@ struct qm_scratch {
 	qm_vec<qm_thread_head> heads;             /* the captures of threads */
 	qm_vec<uint8_t> marks;                    /* per head: held at the last collection */
 	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
+	qm_vec<uint8_t> capture_marks;            /* per entry: held at the last collection */
 	/* Since the last collection: what was taken, what it kept, and how far
 	 * the unmarked heads and entries before its limits are taken again. */
 	size_t taken = 0, kept = 0;
