@@ -43,8 +43,7 @@ struct runner {
 	uint32_t new_capture()
 	{
 		s->taken++;
-		qm_capture *c = s->captures.p;
-		while (s->capture_cursor < s->capture_limit && c[s->capture_cursor].mark) {
+		while (s->capture_cursor < s->capture_limit && s->capture_marks.p[s->capture_cursor]) {
 			s->capture_cursor++;
 		}
 		if (s->capture_cursor < s->capture_limit) {
@@ -61,8 +60,8 @@ struct runner {
 	size_t mark_vars(uint32_t c)
 	{
 		size_t n = 0;
-		for (; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
-			cap(c).mark = 1;
+		for (; c != QM_NONE && !s->capture_marks.p[c]; c = cap(c).parent) {
+			s->capture_marks.p[c] = 1;
 			n++;
 		}
 		return n;
@@ -75,16 +74,15 @@ struct runner {
 		qm_spend(w, heads + caps + s->count[g]);
 		s->marks.reserve(heads);
 		memset(s->marks.p, 0, heads);
-		for (size_t c = 0; c < caps; c++) {
-			s->captures.p[c].mark = 0;
-		}
+		s->capture_marks.reserve(caps);
+		memset(s->capture_marks.p, 0, caps);
 		size_t kept = 0;
 		for (uint32_t i = 0; i < s->count[g]; i++) {
 			const uint32_t b = s->thread[g][s->list[g][i]];
 			kept += !s->marks.p[b];
 			s->marks.p[b] = 1;
-			for (uint32_t c = head(b).exprs; c != QM_NONE && !cap(c).mark; c = cap(c).parent) {
-				cap(c).mark = 1;
+			for (uint32_t c = head(b).exprs; c != QM_NONE && !s->capture_marks.p[c]; c = cap(c).parent) {
+				s->capture_marks.p[c] = 1;
 				kept += 1 + mark_vars(cap(c).more);
 			}
 			kept += mark_vars(head(b).vars);
@@ -141,9 +139,15 @@ struct runner {
 	 * which closes the expression into the list of those read. */
 	void set(uint32_t b, int32_t slot, size_t pos)
 	{
+		qm_spend(w, 1);
+		set_slot(b, slot, pos);
+	}
+
+	/* As set(), for a replayed step, which counts its slots beforehand. */
+	__attribute__((always_inline)) void set_slot(uint32_t b, int32_t slot, size_t pos)
+	{
 		qm_thread_head &h = head(b);
 		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
-		qm_spend(w, 1);
 		if ((uint32_t)slot >= v0) {
 			uint32_t c = new_capture();
 			qm_capture &e = cap(c);
@@ -455,7 +459,7 @@ struct runner {
 	/* Values of a step's program (3 words each: kind, a, b), then the
 	 * next list (2 words each: value, entry). */
 	enum : uint32_t {
-		V_SOURCE, /* a: index in the list of the threads read from */
+		V_SOURCE, /* a: the entry of the thread read from */
 		V_SET,    /* a: value, b: slot; a value no other uses is changed in place */
 		V_SET_IN_PLACE,
 		V_PREFER, /* a: the value there first, b: the value that meets it */
@@ -469,19 +473,23 @@ struct runner {
 		qm_vec<uint32_t> &users = s->values;
 		const size_t base = out.len;
 		users.len = 0;
-		/* Per value (4 words): the value it was set from through slots set
+		/* Per value (6 words): the value it was set from through slots set
 		 * at this position (itself for a thread read from or a preferred
-		 * one), the value set from, the number of slots set since, and 1
-		 * once an expression started on the way. Two values set from the
-		 * same thread read from, or from the same value once they share the
-		 * start of an expression, differ only by slots set at this position
-		 * after all that holds values: they meet with the same outcome every
-		 * time, so the recorded one stands for the comparison. */
+		 * one), the value set from, the number of slots set since, 1 once
+		 * an expression started on the way, the number of expressions it
+		 * closed on the way, and 1 when its root holds no end at this
+		 * position. Two values set from the same thread read from, or from
+		 * the same value once they share the start of an expression, differ
+		 * only by slots set at this position after all that holds values:
+		 * they meet with the same outcome every time, so the recorded one
+		 * stands for the comparison. */
 		qm_vec<uint32_t> &info = s->pairs;
+		constexpr uint32_t W = 6;
 		info.len = 0;
 		const uint32_t starts = 2 * (uint32_t)a->exprs.len;
 		out.push(0); /* values */
 		out.push(0); /* entries of the next list */
+		out.push(0); /* units of work beyond one per value and entry: the slots set */
 		uint32_t count = 0;
 		auto value = [&](uint32_t kind, uint32_t x, uint32_t y) {
 			out.push(kind);
@@ -490,13 +498,20 @@ struct runner {
 			users.push(0);
 			/* Copies: push may move the array they would refer into. */
 			const bool set = kind == V_SET;
-			const uint32_t root = set ? info[4 * x] : count, parent = set ? x : QM_NONE;
-			const uint32_t depth = set ? info[4 * x + 2] + 1 : 0;
-			const uint32_t started = set && (info[4 * x + 3] || (y < starts && y % 2 == 0));
+			const uint32_t root = set ? info[W * x] : count, parent = set ? x : QM_NONE;
+			const uint32_t depth = set ? info[W * x + 2] + 1 : 0;
+			const uint32_t started = set && (info[W * x + 3] || (y < starts && y % 2 == 0));
+			const uint32_t closes = set ? info[W * x + 4] + (y < starts && y % 2 == 1) : 0;
+			const uint32_t older = kind == V_SOURCE
+			                       || (kind == V_PREFER && info[W * x + 5] && !info[W * x + 4] && info[W * y + 5]
+			                           && !info[W * y + 4])
+			                       || (set && info[W * x + 5]);
 			info.push(root);
 			info.push(parent);
 			info.push(depth);
 			info.push(started);
+			info.push(closes);
+			info.push(older);
 			if (kind == V_SET || kind == V_PREFER) {
 				users[x]++;
 			}
@@ -510,25 +525,40 @@ struct runner {
 		uint32_t by_slot = QM_NONE, by_slot_value = QM_NONE;
 		uint32_t met = 0;
 		auto same_outcome = [&](uint32_t u, uint32_t v) {
-			const uint32_t r = info[4 * u];
-			if (r != info[4 * v]) {
+			const uint32_t r = info[W * u];
+			if (r != info[W * v]) {
 				return false;
 			}
-			if (out[base + 2 + 3 * r] == V_SOURCE) {
+			if (out[base + 3 + 3 * r] == V_SOURCE) {
 				return true;
 			}
 			/* Where the two were set apart. */
-			while (info[4 * u + 2] > info[4 * v + 2]) {
-				u = info[4 * u + 1];
+			while (info[W * u + 2] > info[W * v + 2]) {
+				u = info[W * u + 1];
 			}
-			while (info[4 * v + 2] > info[4 * u + 2]) {
-				v = info[4 * v + 1];
+			while (info[W * v + 2] > info[W * u + 2]) {
+				v = info[W * v + 1];
 			}
 			while (u != v) {
-				u = info[4 * u + 1];
-				v = info[4 * v + 1];
+				u = info[W * u + 1];
+				v = info[W * v + 1];
 			}
-			return info[4 * u + 3] != 0;
+			return info[W * u + 3] != 0;
+		};
+		/* Of two values at state x from roots that hold no end at this
+		 * position, the one that closed more expressions here, when its
+		 * root closed none: the other closed the first expression earlier,
+		 * so the oldest end that differs, the first, is later in this one,
+		 * which prefer() decides for every time. QM_NONE when it takes a
+		 * comparison. */
+		auto winner = [&](uint32_t x, uint32_t u, uint32_t v) {
+			const uint32_t ru = info[W * u], rv = info[W * v];
+			const uint32_t ku = info[W * u + 4], kv = info[W * v + 4];
+			if (!info[W * ru + 5] || !info[W * rv + 5] || ku == kv) {
+				return QM_NONE;
+			}
+			const uint32_t more = ku > kv ? u : v, k = ku > kv ? ku : kv;
+			return s->closed[x] == k ? more : QM_NONE;
 		};
 		auto put_value = [&](uint32_t x, uint32_t v) {
 			if (at[x] == QM_NONE) {
@@ -536,6 +566,8 @@ struct runner {
 			} else if (at[x] != v) {
 				if (same_outcome(at[x], v)) {
 					at[x] = met ? v : at[x];
+				} else if (const uint32_t won = winner(x, at[x], v); won != QM_NONE) {
+					at[x] = won;
 				} else {
 					at[x] = value(V_PREFER, at[x], v);
 				}
@@ -544,7 +576,7 @@ struct runner {
 		for (const uint32_t *end = op + 3 * n; op < end; op += 3) {
 			switch (op[0]) {
 				case OP_STEP:
-					put_value(op[2], value(V_SOURCE, op[1], 0));
+					put_value(op[2], value(V_SOURCE, s->list[h ^ 1][op[1]], 0));
 					break;
 				case OP_TAKE:
 					cur = at[op[1]];
@@ -582,8 +614,9 @@ struct runner {
 		}
 		out[base + 1] = s->count[h];
 		/* A value set from one no other uses takes its head over. */
-		uint32_t *v = out.p + base + 2;
+		uint32_t *v = out.p + base + 3;
 		for (uint32_t k = 0; k < count; k++) {
+			out[base + 2] += v[3 * k] == V_SET;
 			const uint32_t from = v[3 * k + 1];
 			if (v[3 * k] == V_SET && (v[3 * from] == V_SET || v[3 * from] == V_SET_IN_PLACE) && users[from] == 1) {
 				v[3 * k] = V_SET_IN_PLACE;
@@ -605,24 +638,24 @@ struct runner {
 	void replay(const uint32_t *prog, int g, int h, size_t pos)
 	{
 		const uint32_t count = prog[0], entries = prog[1];
-		const uint32_t *v = prog + 2;
+		const uint32_t *v = prog + 3;
 		s->values.reserve(count);
 		uint32_t *val = s->values.p;
-		qm_spend(w, count + entries);
+		qm_spend(w, count + entries + prog[2]);
 		for (uint32_t k = 0; k < count; k++, v += 3) {
 			uint32_t b;
 			switch (v[0]) {
 				case V_SOURCE:
-					b = s->thread[g][s->list[g][v[1]]];
+					b = s->thread[g][v[1]];
 					break;
 				case V_SET:
 					b = copy_head(val[v[1]]);
-					set(b, (int32_t)v[2], pos);
+					set_slot(b, (int32_t)v[2], pos);
 					break;
 				case V_SET_IN_PLACE:
 					/* Its head is a copy no other value holds. */
 					b = val[v[1]];
-					set(b, (int32_t)v[2], pos);
+					set_slot(b, (int32_t)v[2], pos);
 					break;
 				default: {
 					const uint32_t o = val[v[1]], n = val[v[2]];
@@ -630,13 +663,27 @@ struct runner {
 					if (o == n) {
 						break;
 					}
-					/* Mostly the newest expressions' entries differ and
-					 * share what is older: their ends decide. */
-					const uint32_t en = head(n).exprs, eo = head(o).exprs;
-					if (en != eo && en != QM_NONE && cap(en).parent == cap(eo).parent && cap(en).pos != cap(eo).pos) {
-						qm_spend(w, 1);
-						b = cap(en).pos > cap(eo).pos ? n : o;
-					} else if (prefer(n, o) > 0) {
+					/* Mostly the lists differ in their few newest entries
+					 * and share what is older: the oldest of those that
+					 * differ in their ends decides, as in prefer(). */
+					uint32_t en = head(n).exprs, eo = head(o).exprs;
+					bool decided = false;
+					if (en != eo && en != QM_NONE) {
+						for (uint32_t d = 1; d <= 4; d++) {
+							const qm_capture &cn = cap(en), &co = cap(eo);
+							if (cn.parent == co.parent) {
+								if (cn.pos != co.pos) {
+									qm_spend(w, d);
+									b = cn.pos > co.pos ? n : o;
+									decided = true;
+								}
+								break;
+							}
+							en = cn.parent;
+							eo = co.parent;
+						}
+					}
+					if (!decided && prefer(n, o) > 0) {
 						b = n;
 					}
 					break;
@@ -845,6 +892,21 @@ void step_cache_start(qm_scratch *s, const qm_automaton *a)
 	s->step_ops.reserve(words);
 	s->value_at = (uint32_t *)safe_emalloc(a->states, sizeof(uint32_t), 0);
 	memset(s->value_at, 0xFF, sizeof(uint32_t) * a->states);
+	/* Per state, the expressions every thread there has closed: those
+	 * whose end edge leads to it or to a state before it. */
+	s->closed.reserve(a->states);
+	s->closed.len = a->states;
+	memset(s->closed.p, 0, sizeof(uint32_t) * a->states);
+	const uint32_t starts = 2 * (uint32_t)a->exprs.len;
+	for (size_t i = 0; i < a->edges.len; i++) {
+		const qm_edge &e = a->edges[i];
+		if (e.slot >= 0 && (uint32_t)e.slot < starts && e.slot % 2 == 1 && e.target < a->states) {
+			s->closed[e.target]++;
+		}
+	}
+	for (uint32_t x = 1; x < a->states; x++) {
+		s->closed[x] += s->closed[x - 1];
+	}
 	step_cache_clear(s);
 }
 
@@ -1086,6 +1148,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	 * short one fit in a few entries per state. */
 	if (s->captures.cap > 4 * ((size_t)a->states + a->slots) + 4096) {
 		s->captures.release();
+		s->capture_marks.release();
 	}
 	if (s->heads.cap > 4 * (size_t)a->states * s->width + 4096) {
 		s->heads.release();
@@ -1111,6 +1174,7 @@ void qm_scratch_free(qm_scratch *s)
 	s->heads.release();
 	s->marks.release();
 	s->captures.release();
+	s->capture_marks.release();
 	s->pairs.release();
 	if (s->steps) {
 		efree(s->steps);
@@ -1125,6 +1189,7 @@ void qm_scratch_free(qm_scratch *s)
 		efree(s->value_at);
 		s->value_at = nullptr;
 	}
+	s->closed.release();
 	if (s->settle) {
 		efree(s->settle);
 		s->settle = nullptr;

@@ -46,7 +46,6 @@ struct qm_capture {
 	size_t pos;   /* expression: end; variable: start */
 	size_t start; /* expression: start */
 	uint32_t parent;
-	uint32_t mark; /* held at the last collection */
 	uint32_t index;
 	uint32_t more; /* expression: its variables' list; variable: the list's length */
 	uint32_t jump; /* expression: the older entry, QM_NONE for the first */
@@ -89,6 +88,7 @@ struct qm_scratch {
 	qm_vec<qm_thread_head> heads;             /* the captures of threads */
 	qm_vec<uint8_t> marks;                    /* per head: held at the last collection */
 	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
+	qm_vec<uint8_t> capture_marks;            /* per entry: held at the last collection */
 	/* Since the last collection: what was taken, what it kept, and how far
 	 * the unmarked heads and entries before its limits are taken again. */
 	size_t taken = 0, kept = 0;
@@ -104,6 +104,7 @@ struct qm_scratch {
 	qm_vec<uint32_t> recording; /* the operations of the step being recorded */
 	qm_vec<uint32_t> values;    /* heads of a replayed step's values; while compiling, their users */
 	uint32_t *value_at = nullptr; /* state -> value it holds while a step is compiled, QM_NONE */
+	qm_vec<uint32_t> closed;     /* state -> the expressions every thread there has closed */
 	/* Of the last run through the full simulation (for rule 0's tries): the
 	 * anchors (1 fragment, 2 query) where a thread inside a value could
 	 * have read on had the anchor not stopped it; and the number of such
