@@ -181,6 +181,26 @@ struct runner {
 		}
 	}
 
+	/* Moves two different lists of the same length down to their entries
+	 * just past where they meet (whose parents are the same), by jumps
+	 * where those land apart: steps logarithmic in the lists' length. */
+	void meet(uint32_t &ex, uint32_t &ey)
+	{
+		const qm_capture *c = s->captures.p;
+		size_t n = 1;
+		while (c[ex].parent != c[ey].parent) {
+			if (c[ex].jump != c[ey].jump) {
+				ex = c[ex].jump;
+				ey = c[ey].jump;
+			} else {
+				ex = c[ex].parent;
+				ey = c[ey].parent;
+			}
+			n++;
+		}
+		qm_spend(w, n);
+	}
+
 	/* The preference between two lists of variables of one expression:
 	 * more variables with text, then the earlier variables, then later
 	 * starts of the earlier ones first (the earlier take the most). */
@@ -199,18 +219,7 @@ struct runner {
 		{
 			const qm_capture *c = s->captures.p;
 			uint32_t ex = x, ey = y;
-			size_t n = 1;
-			while (c[ex].parent != c[ey].parent) {
-				if (c[ex].jump != c[ey].jump) {
-					ex = c[ex].jump;
-					ey = c[ey].jump;
-				} else {
-					ex = c[ex].parent;
-					ey = c[ey].parent;
-				}
-				n++;
-			}
-			qm_spend(w, n);
+			meet(ex, ey);
 			if (c[ex].index != c[ey].index) {
 				return c[ex].index < c[ey].index ? 1 : -1;
 			}
@@ -261,24 +270,13 @@ struct runner {
 			 * where the lists meet, found by jumps where they land apart. */
 			const qm_capture *c = s->captures.p;
 			uint32_t ex = x.exprs, ey = y.exprs;
-			size_t n = 1;
-			while (c[ex].parent != c[ey].parent) {
-				if (c[ex].jump != c[ey].jump) {
-					ex = c[ex].jump;
-					ey = c[ey].jump;
-				} else {
-					ex = c[ex].parent;
-					ey = c[ey].parent;
-				}
-				n++;
-			}
-			qm_spend(w, n);
+			meet(ex, ey);
 			if (c[ex].pos != c[ey].pos) {
 				return c[ex].pos > c[ey].pos ? 1 : -1;
 			}
 			/* Rare: the same end there (entries made apart). */
 			int decided = 0;
-			n = 0;
+			size_t n = 0;
 			for (ex = x.exprs, ey = y.exprs; ex != ey; ex = c[ex].parent, ey = c[ey].parent, n++) {
 				if (c[ex].pos != c[ey].pos) {
 					decided = c[ex].pos > c[ey].pos ? 1 : -1;
