@@ -99,7 +99,7 @@ final class EntriesMap
                 $at = self::OPEN;
                 continue;
             }
-            if ($keyish && $keys->add(\substr($u, $pb, $eq - $pb))) {
+            if ($keyish && $keys->add(\substr($u, $pb, $eq - $pb), $pb, $was)) {
                 if ($keys->used > $d->maxEntries) {
                     $d->refused = true;
                     $ok = false;
@@ -118,6 +118,18 @@ final class EntriesMap
                     $limit->at($tb, $listBad, $te);
                     $limit->exact = true;
                     $ok = false;
+                    if (!$joins && $more) {
+                        // Every piece is an entry: a share that reads on
+                        // past this one's separator holds it as it is.
+                        $limit->at($tb, $listBad, $pe);
+                        $d->widen($limit, $tb, $d->forcedFrom($tb, $te, $pb, $listBad, $sep), $sep);
+                    } elseif (!$joins || !$valueish) {
+                        // The piece is an entry of every reading (no value
+                        // goes on across a separator, or it holds a key's
+                        // triplet): whatever comes before, a share that ends
+                        // with it is unsound.
+                        $d->widen($limit, $tb, $d->forcedFrom($tb, $te, $pb, $listBad, $sep), $sep);
+                    }
                 }
                 continue;
             }
@@ -130,6 +142,11 @@ final class EntriesMap
             // once it is whole.
             $limit->at($tb, $listBad, !$keyish ? $keyBad : ($eq > $pb ? $eq - 1 : $pb - 1));
             $ok = false;
+            if (!$joins && $keyish) {
+                // Every piece is one entry: the key repeats in every share
+                // that holds both pieces.
+                $d->widen($limit, $tb, $d->forcedFrom($tb, $te, $was, $listBad, $sep), $sep);
+            }
             if (!$keyish && $at === self::CLOSED && $wasForced) {
                 // The piece before could only be a bare key: so it is in
                 // every share that holds both.
