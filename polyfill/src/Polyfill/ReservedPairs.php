@@ -106,7 +106,10 @@ final class ReservedPairs
         $forcedTwice = false;
         for ($k = 0; $k < $n; $k++) {
             if (!(\ord($info[$k]) & self::VALUEISH)) {
-                $forcedTwice = $forcedTwice || isset($taken[$key($k)]);
+                if (!$forcedTwice && isset($taken[$key($k)])) {
+                    $forcedTwice = true;
+                    $this->twiceKeyed($tb, $te, $k, $key, $dead);
+                }
                 $taken[$key($k)] = 2;
             }
         }
@@ -202,6 +205,30 @@ final class ReservedPairs
             }
         }
         return $allInteger ? null : $items;
+    }
+
+    /** Piece $k holds a key that an earlier piece holds, and both can only
+     * be keys: they are keys of every reading, from every start that holds
+     * the first, so no share that holds the second with its key and its
+     * triplet whole is sound. */
+    private function twiceKeyed(int $tb, int $te, int $k, \Closure $key, Limit $dead): void
+    {
+        $d = $this->d;
+        $first = $key($k);
+        while ((\ord($this->info[$first]) & self::VALUEISH) || $key($first) !== $key($k)) {
+            $first++;
+        }
+        $pe = $this->end($k);
+        $eq = $this->eq($k);
+        $triplet = $d->reservedTriplet($this->begin($k), $pe) + 2;
+        $at = \max($this->explode && $eq < $pe ? $eq : $pe - 1, $triplet);
+        $listBad = $d->reservedTriplet($tb, $te);
+        $dead->low = $dead->start = $tb;
+        $dead->limit = $at > $listBad ? $at : $d->reservedTriplet($tb, $te);
+        $dead->exact = false;
+        $dead->form = Node::FORM_ANY;
+        $d->widen($dead, $tb, $this->begin($first), ',');
+        $this->deadFound = true;
     }
 
     /**
