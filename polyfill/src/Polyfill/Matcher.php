@@ -35,6 +35,8 @@ final class Matcher
     private bool $prefixesOnly = true;
     /** Every answer the automaton gives expands back by construction. */
     private bool $exact;
+    /** Thread table entries the simulation's runs have paid for so far. */
+    private int $tableCap = 0;
     /** The fast path of the templates where a PCRE pattern finds the parse. */
     private ?RoutePattern $route = null;
 
@@ -164,7 +166,7 @@ final class Matcher
                 return null;
             }
             if ($slots === OnePass::AMBIGUOUS) {
-                $slots = (new Simulation($this->a, $limits, $w))->run($uri, $f, $q);
+                $slots = (new Simulation($this->a, $limits, $w, $this->tableCap))->run($uri, $f, $q);
                 if ($slots === null) {
                     return null;
                 }
