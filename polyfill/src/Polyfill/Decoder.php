@@ -365,7 +365,7 @@ final class Decoder
             if ($allow) {
                 return $this->allowMap($b, $end, true, $limit);
             }
-            $items = (new EntriesMap($this))->read($b, $end, true, false, $sep, $limit);
+            $items = (new PlainMap($this))->read($b, $end, $sep, $limit);
             return $items === null ? null : [self::MAP, $items];
         }
         $u = $this->u;
