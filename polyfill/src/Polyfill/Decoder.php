@@ -169,6 +169,45 @@ final class Decoder
         return \is_int(\array_key_first([$key => true]));
     }
 
+    /** The start of the piece of the share from $tb (cut at $sep) that
+     * holds byte $at. */
+    private function pieceBegin(int $tb, int $at, string $sep): int
+    {
+        $this->w->spent += $at - $tb + 1;
+        if ($at <= $tb) {
+            return $at;
+        }
+        $s = \strrpos($this->u, $sep, $at - 1 - \strlen($this->u));
+        return $s === false || $s < $tb ? $tb : $s + 1;
+    }
+
+    /** The last start from which a share $tb..$te holds the piece at $b
+     * and, when it holds the piece at $b, the byte $listBad that rules out
+     * the string and the list readings. */
+    public function forcedFrom(int $tb, int $te, int $b, int $listBad, string $sep): int
+    {
+        if ($listBad >= $te) {
+            return $tb;
+        }
+        return \min($this->pieceBegin($tb, $listBad, $sep), $b);
+    }
+
+    /**
+     * Extends a limit found on the share from $tb to every share that
+     * starts at or before $from (a piece's start): where the pieces from
+     * $from on are cut the same in each and decide the failure alone, the
+     * share's start does not matter, and one run rules all of them out. A
+     * share that starts before $tb reads the byte before it; when that byte
+     * is no separator, the piece at $tb is not cut the same there.
+     */
+    public function widen(Limit $limit, int $tb, int $from, string $sep): void
+    {
+        if ($from > $tb || ($tb > 0 && $this->u[$tb - 1] === $sep)) {
+            $limit->low = 0;
+            $limit->start = $from;
+        }
+    }
+
     /** key=value or a bare key, cut at the first raw "=". */
     private function pair(int $b, int $e): array
     {
@@ -199,9 +238,12 @@ final class Decoder
             $items[] = $item;
             $key = \substr($u, $item[0], $item[1] - $item[0]);
             $allInteger = $allInteger && self::integerKey($key);
-            if (!$keys->add($key)) {
+            if (!$keys->add($key, $item[0], $was)) {
                 $limit->at($b, 0, $item[1] > $item[0] ? $item[1] - 1 : $i - 1);
                 $limit->form = Node::FORM_MAP;
+                // Every piece is one entry: the two pieces with the key are
+                // in every map share that holds them.
+                $this->widen($limit, $b, $was, $sep);
                 return null;
             }
         }
@@ -209,16 +251,89 @@ final class Decoder
         return $allInteger ? null : [self::MAP, $items];
     }
 
-    /** A map under + or #: the reading the search finds, else the limit the
-     * piece-by-piece reading finds. */
+    /**
+     * A map under + or #: the reading the search finds. Else, where no
+     * reading of its pieces exists whatever the keys, the limit where they
+     * die; else the first piece after which no reading of the pieces so far
+     * exists, with more to follow (found by halving: a prefix with no
+     * reading has none once longer), so that every share from $b that holds
+     * that piece and more is unsound; else, when only the end fails, the
+     * share alone.
+     */
     private function allowMap(int $b, int $e, bool $explode, Limit $limit): ?array
     {
-        $items = (new ReservedPairs($this))->read($b, $e, $explode);
-        if ($items !== null || $this->refused) {
-            return $items === null ? null : [self::MAP, $items];
+        $pairs = new ReservedPairs($this);
+        $found = new Limit();
+        $items = $pairs->read($b, $e, $explode, $found);
+        if ($items !== null) {
+            return [self::MAP, $items];
         }
-        $items = (new EntriesMap($this))->read($b, $e, $explode, true, ',', $limit);
-        return $items === null ? null : [self::MAP, $items];
+        if ($pairs->deadFound) {
+            $limit->low = $found->low;
+            $limit->start = $found->start;
+            $limit->limit = $found->limit;
+            $limit->exact = $found->exact;
+            $limit->form = $found->form;
+            return null;
+        }
+        $w = $this->w;
+        if ($this->refused || $w->spent > $w->budget) {
+            return null;
+        }
+        $this->touch($b, $e);
+        $commas = [];
+        for ($i = $b + \strcspn($this->u, ',', $b, $e - $b); $i < $e; $i += 1 + \strcspn($this->u, ',', $i + 1, $e - $i - 1)) {
+            $commas[] = $i;
+        }
+        $count = \count($commas);
+        // The pieces up to $commas[$k] have no reading for $k >= $hi.
+        $lo = 0;
+        $hi = $count;
+        while ($lo < $hi && $w->spent <= $w->budget) {
+            $mid = $lo + (($hi - $lo) >> 1);
+            if ($pairs->read($b, $commas[$mid], $explode, new Limit(), true) !== null) {
+                $lo = $mid + 1;
+            } else {
+                $hi = $mid;
+            }
+        }
+        $more = $hi < $count;
+        $at = $more ? $commas[$hi] : $e;
+        // A piece that holds a key's triplet starts an entry in every
+        // reading: where the pieces from one such on have no reading either,
+        // neither has any share that starts before it (more keys only rule
+        // out more). The last such piece, found by halving.
+        $forced = [];
+        for ($k = 0, $pb = $b; $k <= $count && $pb <= $at; $k++) {
+            $pe = $k < $count ? $commas[$k] : $e;
+            if ($pb > $b && $this->reservedTriplet($pb, $pe) < $pe) {
+                $forced[] = $pb;
+            }
+            $pb = $pe + 1;
+        }
+        // The pieces from $forced[$k] on have no reading for $k < $flo.
+        $flo = 0;
+        $fhi = \count($forced);
+        while ($flo < $fhi && $w->spent <= $w->budget) {
+            $mid = $flo + (($fhi - $flo) >> 1);
+            if ($pairs->read($forced[$mid], $at, $explode, new Limit(), $more) !== null) {
+                $fhi = $mid;
+            } else {
+                $flo = $mid + 1;
+            }
+        }
+        if ($this->refused || $w->spent > $w->budget) {
+            return null;
+        }
+        $limit->at($b, $this->reservedTriplet($b, $e), $at);
+        if ($limit->limit >= $e) {
+            $limit->limit = $e;
+            $limit->exact = true;
+        }
+        if ($flo) {
+            $this->widen($limit, $b, $forced[$flo - 1], ',');
+        }
+        return null;
     }
 
     private function read(array $e, array $v, int $b, int $end, bool $noString, Limit $limit): ?array
@@ -244,13 +359,13 @@ final class Decoder
                 return [self::LIST, $b, $end, $sep, false];
             }
             if (UriChars::passes($sep, false)) {
-                $items = (new DottedMap($this))->read($b, $end);
+                $items = (new DottedMap($this))->read($b, $end, $limit);
                 return $items === null ? null : [self::MAP, $items];
             }
             if ($allow) {
                 return $this->allowMap($b, $end, true, $limit);
             }
-            $items = (new EntriesMap($this))->read($b, $end, true, false, $sep, $limit);
+            $items = (new PlainMap($this))->read($b, $end, $sep, $limit);
             return $items === null ? null : [self::MAP, $items];
         }
         $u = $this->u;

@@ -21,7 +21,9 @@ final class DottedMap
     {
     }
 
-    public function read(int $tb, int $te): ?array
+    /** The items, or null (with $limit filled where the "=" alone rule
+     * the share out). */
+    public function read(int $tb, int $te, Limit $limit): ?array
     {
         $d = $this->d;
         $u = $d->u;
@@ -41,6 +43,28 @@ final class DottedMap
         if ($r > $d->maxEntries) {
             $d->refused = true;
             return null;
+        }
+        if ($r && $eqs[$r - 1] + 1 === $te) {
+            // The last value is empty, which expansion never writes (an
+            // empty value leaves its key bare): so is every share that holds
+            // this "=" and ends here, whatever its start.
+            $limit->at(0, 0, $te);
+            $limit->start = $eqs[$r - 1];
+            $limit->exact = true;
+            return null;
+        }
+        // Between two "=" stand a value (not empty), a "." and a key: where
+        // no "." leaves room for a value, every share that holds the first
+        // "=" must stop before the second.
+        $d->touch($tb, $te);
+        for ($k = 1; $k < $r; $k++) {
+            $lo = $eqs[$k - 1] + 2;
+            $n = $eqs[$k] - $lo;
+            if ($n <= 0 || \strcspn($u, '.', $lo, $n) === $n) {
+                $limit->at(0, 0, $eqs[$k]);
+                $limit->start = $eqs[$k - 1];
+                return null;
+            }
         }
         // cut[i]: the "." before key i (i >= 1), tried from the last one down.
         $cut = [];

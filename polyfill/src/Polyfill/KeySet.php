@@ -27,14 +27,16 @@ final class KeySet
         return \md5($this->secret . $key, true);
     }
 
-    /** Adds $key; false when it was there already. */
-    public function add(string $key): bool
+    /** Adds $key, held from $at; false when it was there already, with
+     * $was where the first one is held. */
+    public function add(string $key, int $at = 0, ?int &$was = null): bool
     {
         $id = $this->id($key);
         if (isset($this->keys[$id])) {
+            $was = $this->keys[$id];
             return false;
         }
-        $this->keys[$id] = true;
+        $this->keys[$id] = $at;
         $this->used++;
         return true;
     }

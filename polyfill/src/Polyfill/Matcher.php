@@ -30,8 +30,13 @@ final class Matcher
      * its name that reads the most (no prefix, else the longest prefix, the
      * first of equals); null when every name occurs once. */
     private ?array $fullest = null;
+    /** Every repeated name's occurrences differ by their prefixes alone
+     * (same operator, same explode modifier). */
+    private bool $prefixesOnly = true;
     /** Every answer the automaton gives expands back by construction. */
     private bool $exact;
+    /** Thread table entries the simulation's runs have paid for so far. */
+    private int $tableCap = 0;
     /** The fast path of the templates where a PCRE pattern finds the parse. */
     private ?RoutePattern $route = null;
 
@@ -41,7 +46,9 @@ final class Matcher
         $this->a = Automaton::of($form);
         $this->onePass = new OnePass($this->a);
         $best = [];
+        $first = [];
         $specs = [];
+        $opOf = [];
         $repeats = false;
         $exact = true;
         foreach ($form->exprs as $e) {
@@ -51,12 +58,16 @@ final class Matcher
                 $i = \count($this->names);
                 $this->names[] = $v[Engine::V_NAME];
                 $specs[] = $v;
+                $opOf[] = $e[Engine::OP];
                 $name = $v[Engine::V_NAME];
                 if (!isset($best[$name])) {
-                    $best[$name] = $i;
+                    $best[$name] = $first[$name] = $i;
                     continue;
                 }
                 $repeats = true;
+                $f = $first[$name];
+                $this->prefixesOnly = $this->prefixesOnly && $specs[$f][Engine::V_EXPLODE] === $v[Engine::V_EXPLODE]
+                    && $opOf[$f] === $e[Engine::OP];
                 $bl = $specs[$best[$name]][Engine::V_LENGTH];
                 if ($bl !== 0 && ($v[Engine::V_LENGTH] === 0 || $v[Engine::V_LENGTH] > $bl)) {
                     $best[$name] = $i;
@@ -117,11 +128,12 @@ final class Matcher
             if ($w->spent > $w->budget) {
                 break;
             }
-            $run = $this->run($uri, $tf, $tq, $max, $w);
+            $limits = [];
+            $run = $this->run($uri, $tf, $tq, $max, $w, $limits, 0, self::MAX_RERUNS + 1);
             if ($run === null) {
                 continue;
             }
-            $result = $this->answer($uri, $run[0], $run[1], $max, $w);
+            $result = $this->answer($uri, $tf, $tq, $run[0], $run[1], $max, $w, $limits);
             if ($result !== null) {
                 return $result;
             }
@@ -141,19 +153,20 @@ final class Matcher
         }, $uri);
     }
 
-    /** [slots, values] of the run the choice rules prefer, or null. */
-    private function run(string $uri, int $f, int $q, int $max, Work $w): ?array
+    /** [slots, values] of the run the choice rules prefer with $limits, or
+     * null; runs $first to $first + $runs - 1 (only run 0 may go with one
+     * thread). */
+    private function run(string $uri, int $f, int $q, int $max, Work $w, array &$limits, int $first, int $runs): ?array
     {
         // A share the automaton cannot see is unsound: each one found rules
         // that share out and runs again, while the budget lasts.
-        $limits = [];
-        for ($run = 0; $run <= self::MAX_RERUNS && $w->spent <= $w->budget; $run++) {
+        for ($run = $first; $run < $first + $runs && $w->spent <= $w->budget; $run++) {
             $slots = $run === 0 ? $this->onePass->run($uri, $f, $q, $w) : OnePass::AMBIGUOUS;
             if ($slots === OnePass::NO_MATCH) {
                 return null;
             }
             if ($slots === OnePass::AMBIGUOUS) {
-                $slots = (new Simulation($this->a, $limits, $w))->run($uri, $f, $q);
+                $slots = (new Simulation($this->a, $limits, $w, $this->tableCap))->run($uri, $f, $q);
                 if ($slots === null) {
                     return null;
                 }
@@ -172,12 +185,99 @@ final class Matcher
     }
 
     /**
+     * answerOfRun(), and where the occurrences of repeated names differ by
+     * their prefixes alone and do not agree, runs again with the prefixed
+     * ones held to their prefixes, while that finds something new.
+     */
+    private function answer(string $uri, int $f, int $q, array $slots, array $values, int $max, Work $w,
+                            array &$limits): ?array
+    {
+        $result = $this->answerOfRun($uri, $slots, $values, $max, $w);
+        if ($result !== null || $this->fullest === null || !$this->prefixesOnly) {
+            return $result;
+        }
+        // Each round holds at least one more occurrence from some start; the
+        // budget of the match bounds the rounds.
+        $count = \count($this->names);
+        for ($round = 0; $round <= $count && $w->spent <= $w->budget; $round++) {
+            $held = $this->prefixLimits($uri, $slots, $values);
+            $w->spent += $count + 1;
+            if (!$held) {
+                break;
+            }
+            \array_push($limits, ...$held);
+            $run = $this->run($uri, $f, $q, $max, $w, $limits, 1, self::MAX_RERUNS);
+            if ($run === null) {
+                break;
+            }
+            [$slots, $values] = $run;
+            $result = $this->answerOfRun($uri, $slots, $values, $max, $w);
+            if ($result !== null) {
+                return $result;
+            }
+        }
+        return null;
+    }
+
+    /**
+     * Limits that hold each prefixed occurrence of a repeated name that the
+     * run read past its prefix to the prefix (a string no longer than that):
+     * where the occurrences differ by their prefixes alone, they agree either
+     * on the text of the fullest occurrence (which the reading tried) or on
+     * a string of which the prefixed ones hold the first characters.
+     */
+    private function prefixLimits(string $uri, array $slots, array $values): array
+    {
+        $a = $this->a;
+        $len = \strlen($uri);
+        $v0 = 2 * \count($a->exprs);
+        $held = [];
+        foreach ($a->vars as $i => [$enc, $length, , $ei]) {
+            $start = $slots[$v0 + $i];
+            if ($this->fullest[$i] === $i || $length <= 0 || $start < 0 || $values[$i] === null
+                || $values[$i][0] === Decoder::STRING) {
+                continue;
+            }
+            $b = $start;
+            if ($a->exprs[$ei][Automaton::E_NAMED]) {
+                // name=value: the prefix counts the value's characters.
+                $b += \strlen($enc);
+                $b += (int)($b < $len && $uri[$b] === '=');
+            }
+            $end = self::afterCharacters($uri, \min($b, $len), $len, $length);
+            if ($end < $len) {
+                $held[] = new Limit($i, $start, $start, $end, false, Node::FORM_ANY);
+            }
+        }
+        return $held;
+    }
+
+    /** The end of the first $count characters of $b..$e, as the prefix
+     * modifier counts them (a raw byte, an ASCII triplet, the triplets of
+     * one UTF-8 sequence), or $e when it holds fewer. */
+    private static function afterCharacters(string $uri, int $b, int $e, int $count): int
+    {
+        $i = $b;
+        for ($n = 0; $i < $e; $n++) {
+            if ($n === $count) {
+                return $i;
+            }
+            $i += $uri[$i] === '%' ? 3 : 1;
+            // The continuation triplets of a UTF-8 sequence.
+            while ($i + 2 < $e && $uri[$i] === '%' && \strspn($uri, '89ABab', $i + 1, 1) === 1) {
+                $i += 3;
+            }
+        }
+        return $e;
+    }
+
+    /**
      * The result of a run if it expands back, else null. A repeated name
      * takes the value of its first occurrence; failing that, of its fullest
      * occurrence, read as a string and then, if that does not expand back,
      * as a list or map.
      */
-    private function answer(string $uri, array $slots, array $values, int $max, Work $w): ?array
+    private function answerOfRun(string $uri, array $slots, array $values, int $max, Work $w): ?array
     {
         for ($k = 0; $k < 3; $k++) {
             if ($k === 1 && $this->fullest === null) {

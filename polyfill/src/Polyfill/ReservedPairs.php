@@ -47,15 +47,23 @@ final class ReservedPairs
     {
     }
 
+    /** Whether read() found that no reading of the pieces exists whatever
+     * the keys, and wrote where they die to its limit. */
+    public bool $deadFound = false;
+    /** More pieces follow the share (it is a prefix of a longer one). */
+    private bool $openEnd = false;
+
     /** The items of the reading found, or null when no reading with
      * distinct keys is found (or it has integer keys only). */
-    public function read(int $tb, int $te, bool $explode): ?array
+    public function read(int $tb, int $te, bool $explode, Limit $dead, bool $openEnd = false): ?array
     {
         $d = $this->d;
         $u = $d->u;
         $w = $d->w;
         $this->explode = $explode;
         $this->te = $te;
+        $this->openEnd = $openEnd;
+        $this->deadFound = false;
         $d->touch($tb, $te);
         if ($te - $tb >= 0xFFFFFFFF) {
             return null;
@@ -98,7 +106,10 @@ final class ReservedPairs
         $forcedTwice = false;
         for ($k = 0; $k < $n; $k++) {
             if (!(\ord($info[$k]) & self::VALUEISH)) {
-                $forcedTwice = $forcedTwice || isset($taken[$key($k)]);
+                if (!$forcedTwice && isset($taken[$key($k)])) {
+                    $forcedTwice = true;
+                    $this->twiceKeyed($tb, $te, $k, $key, $dead);
+                }
                 $taken[$key($k)] = 2;
             }
         }
@@ -114,6 +125,9 @@ final class ReservedPairs
                 }
             }
             $this->alive[$k] = \chr($mask);
+        }
+        if ($n && !$this->alive(0, self::START)) {
+            $this->deadEnd($tb, $te, $dead);
         }
         $ok = $n && $this->alive(0, self::START) && !$forcedTwice;
         // Per piece: the state before it and the option taken.
@@ -193,6 +207,126 @@ final class ReservedPairs
         return $allInteger ? null : $items;
     }
 
+    /** Piece $k holds a key that an earlier piece holds, and both can only
+     * be keys: they are keys of every reading, from every start that holds
+     * the first, so no share that holds the second with its key and its
+     * triplet whole is sound. */
+    private function twiceKeyed(int $tb, int $te, int $k, \Closure $key, Limit $dead): void
+    {
+        $d = $this->d;
+        $first = $key($k);
+        while ((\ord($this->info[$first]) & self::VALUEISH) || $key($first) !== $key($k)) {
+            $first++;
+        }
+        $pe = $this->end($k);
+        $eq = $this->eq($k);
+        $triplet = $d->reservedTriplet($this->begin($k), $pe) + 2;
+        $at = \max($this->explode && $eq < $pe ? $eq : $pe - 1, $triplet);
+        $listBad = $d->reservedTriplet($tb, $te);
+        $dead->low = $dead->start = $tb;
+        $dead->limit = $at > $listBad ? $at : $d->reservedTriplet($tb, $te);
+        $dead->exact = false;
+        $dead->form = Node::FORM_ANY;
+        $d->widen($dead, $tb, $this->begin($first), ',');
+        $this->deadFound = true;
+    }
+
+    /**
+     * The pieces read from the start as far as some reading goes (the
+     * states each piece can be left in, keys aside), up to the first piece
+     * none leaves: every share from $tb that holds that piece whole is
+     * unsound, and so is every share that holds its first byte no option
+     * can read. A piece that holds a key's triplet starts an entry in every
+     * reading, in the same state whatever came before it: so the limit
+     * holds from every earlier start, up to the last such piece.
+     */
+    private function deadEnd(int $tb, int $te, Limit $dead): void
+    {
+        $d = $this->d;
+        $n = $this->n;
+        $d->w->spent += 8 * $n + 1;
+        $reach = 1 << self::START;
+        $forced = -1; // the last piece that could only start an entry
+        for ($k = 0; $k < $n; $k++) {
+            $pb = $this->begin($k);
+            $pe = $this->end($k);
+            $next = 0;
+            for ($st = 0; $st < self::STATES; $st++) {
+                if ($reach >> $st & 1) {
+                    for ($o = 0; $o < 2; $o++) {
+                        $to = $this->step($k, $st, $o);
+                        if ($to !== self::STATES) {
+                            $next |= 1 << $to;
+                        }
+                    }
+                }
+            }
+            $last = $k + 1 === $n;
+            if ($last) {
+                $next &= (1 << self::KEYED) | (1 << self::OPEN);
+            }
+            $x = \ord($this->info[$k]);
+            $isForced = !($x & self::VALUEISH);
+            if ($next) {
+                if ($isForced) {
+                    $forced = $k;
+                }
+                $reach = $next;
+                continue;
+            }
+            $keyState = (bool)($reach & ((1 << self::START) | (1 << self::KEYED) | (1 << self::OPEN)));
+            // The piece read as a key when more follow: whether it leaves
+            // some state, so that only the end of the share fails.
+            $endsBadly = $last && $keyState && ($x & self::KEYISH) && (($x >> 3) & 3) === self::EMPTY;
+            $listBad = $d->reservedTriplet($tb, $te);
+            $eq = $this->eq($k);
+            $from = -1;
+            if ($endsBadly) {
+                $dead->low = $dead->start = $tb;
+                $dead->limit = $te;
+                $dead->exact = true;
+                if ($isForced) {
+                    $from = $pb;
+                }
+            } else {
+                $keyBad = -1;
+                $valueBad = -1;
+                if ($keyState) {
+                    $rawInKey = $d->reservedRaw($pb, $eq);
+                    $keyBad = $rawInKey < $eq ? $rawInKey : $d->reservedTriplet($eq, $pe);
+                }
+                $valueState = ($reach & ((1 << self::EMPTY) | (1 << self::OPEN)))
+                    || (!$this->explode && ($reach & (1 << self::KEYED)));
+                if ($valueState) {
+                    $valueBad = $d->reservedTriplet($pb, $pe);
+                }
+                $at = \max($pb, $keyBad, $valueBad);
+                if ($at >= $pe) {
+                    // Each option fails only on the whole piece: a share may
+                    // stop in it, not read on past it.
+                    $at = $pe;
+                }
+                $dead->low = $dead->start = $tb;
+                $dead->limit = \max($at, $listBad);
+                $dead->exact = false;
+                if ($dead->limit >= $te) {
+                    // Only this share ends so: the last piece whole.
+                    $dead->limit = $te;
+                    $dead->exact = true;
+                }
+            }
+            if ($forced >= 0 && $forced < $k) {
+                $from = $this->begin($forced);
+            }
+            $dead->form = Node::FORM_ANY;
+            if ($from >= 0) {
+                $d->widen($dead, $tb, $from, ',');
+            }
+            $this->deadFound = true;
+            return;
+        }
+    }
+
     private function begin(int $k): int
     {
         return \unpack('V', $this->begin, 4 * $k)[1];
@@ -215,7 +349,7 @@ final class ReservedPairs
         $x = \ord($this->info[$k]);
         if ($option === self::AS_KEY) {
             $to = ($x >> 3) & 3;
-            $ok = ($x & self::KEYISH) && $st !== self::EMPTY && ($to !== self::EMPTY || $k + 1 < $this->n);
+            $ok = ($x & self::KEYISH) && $st !== self::EMPTY && ($to !== self::EMPTY || $this->openEnd || $k + 1 < $this->n);
             return $ok ? $to : self::STATES;
         }
         if (!($x & self::VALUEISH)) {
@@ -224,16 +358,19 @@ final class ReservedPairs
         if ($st === self::EMPTY || $st === self::OPEN) {
             return self::OPEN;
         }
-        if (!$this->explode && $st === self::KEYED && (($x & self::FILLED) || $k + 1 < $this->n)) {
+        if (!$this->explode && $st === self::KEYED && (($x & self::FILLED) || $this->openEnd || $k + 1 < $this->n)) {
             return ($x & self::FILLED) ? self::OPEN : self::EMPTY;
         }
         return self::STATES;
     }
 
     /** Whether pieces $k.. can be read from $st (after the last: from a key
-     * or an open value). */
+     * or an open value, or any state when more pieces follow). */
     private function alive(int $k, int $st): bool
     {
-        return $k === $this->n ? $st === self::KEYED || $st === self::OPEN : (bool)((\ord($this->alive[$k]) >> $st) & 1);
+        if ($k === $this->n) {
+            return $this->openEnd || $st === self::KEYED || $st === self::OPEN;
+        }
+        return (bool)((\ord($this->alive[$k]) >> $st) & 1);
     }
 }

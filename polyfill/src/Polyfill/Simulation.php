@@ -38,8 +38,12 @@ final class Simulation
     private array $threads = [];
     private \SplMinHeap $pending;
 
-    /** @param list<Limit> $limits */
-    public function __construct(Automaton $a, array $limits, Work $w)
+    /**
+     * @param list<Limit> $limits
+     * @param int $tableCap the thread table entries the template's earlier
+     *        runs paid for, grown here
+     */
+    public function __construct(Automaton $a, array $limits, Work $w, int &$tableCap)
     {
         $this->a = $a;
         $this->w = $w;
@@ -64,6 +68,15 @@ final class Simulation
         }
         $this->width = $width;
         $w->spent += \count($a->vars) + 2 * \count($limits) ** 2 + $a->slots + 1;
+        // The extension keeps a table of states × variants thread ids with
+        // the template, grown by a quarter at least and filled where it
+        // grows: that work is counted as it counts it.
+        $ids = $a->states * $width;
+        if ($ids > $tableCap) {
+            $cap = \max($tableCap + \intdiv($tableCap, 4), $ids);
+            $w->spent += 3 * ($cap - $tableCap) + $tableCap;
+            $tableCap = $cap;
+        }
     }
 
     /**

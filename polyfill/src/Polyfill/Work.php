@@ -8,12 +8,14 @@ namespace Quorlin\Polyfill;
  * The work of one match, in units of a byte read, compared or hashed (a
  * thread's step and a copied or compared capture slot count one each).
  * Every part of the matcher adds what it touches, and the readings that
- * search stop once the budget is spent: 256 units per URI byte and per
- * expression and variable of the template, as in the extension.
+ * search stop once the budget is spent: 384 units per URI byte and per
+ * expression and variable of the template, as in the extension (three
+ * quarters of the bound its fuzzer asserts, the rest covering what a match
+ * does between two looks at the budget).
  */
 final class Work
 {
-    public const PER_BYTE = 256;
+    public const PER_BYTE = 384;
 
     public int $spent = 0;
     public int $budget;

@@ -23,7 +23,7 @@ require_once __DIR__ . '/Simulation.php';
 require_once __DIR__ . '/OnePass.php';
 require_once __DIR__ . '/KeySet.php';
 require_once __DIR__ . '/Decoder.php';
-require_once __DIR__ . '/EntriesMap.php';
+require_once __DIR__ . '/PlainMap.php';
 require_once __DIR__ . '/DottedMap.php';
 require_once __DIR__ . '/ReservedPairs.php';
 require_once __DIR__ . '/RoutePattern.php';
