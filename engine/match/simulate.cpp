@@ -13,6 +13,9 @@ struct runner {
 	qm_scratch *s;
 	int next; /* the byte at the position being entered, -1 at the end */
 	qm_work *w;
+	/* The first variable slot, kept here: stores of positions could
+	 * otherwise be the automaton's length, to be read again. */
+	uint32_t v0 = 2 * (uint32_t)a->exprs.len;
 
 	qm_thread_head &head(uint32_t b) { return s->heads.p[b]; }
 	qm_capture &cap(uint32_t c) { return s->captures.p[c]; }
@@ -147,7 +150,6 @@ struct runner {
 	__attribute__((always_inline)) void set_slot(uint32_t b, int32_t slot, size_t pos)
 	{
 		qm_thread_head &h = head(b);
-		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
 		if ((uint32_t)slot >= v0) {
 			uint32_t c = new_capture();
 			qm_capture &e = cap(c);
@@ -312,7 +314,6 @@ struct runner {
 	/* Fills the slots of head b into out (a->slots of them). */
 	void write_slots(uint32_t b, size_t *out)
 	{
-		const uint32_t v0 = 2 * (uint32_t)a->exprs.len;
 		for (uint32_t i = 0; i < a->slots; i++) {
 			out[i] = QM_UNSET;
 		}
@@ -463,9 +464,12 @@ struct runner {
 		V_PREFER, /* a: the value there first, b: the value that meets it */
 	};
 
-	/* Compiles the recorded operations of a step into a program appended
-	 * to s->step_ops; false when it does not fit. */
-	bool compile(const uint32_t *op, size_t n, int h, size_t limit)
+	/* Compiles the recorded operations of a step from configuration
+	 * `from` into a program appended to s->step_ops; false when it does not
+	 * fit. `settled` tells whether the program decides which threads of
+	 * the next list, at `pos`, are fresh (so the configuration it leads to
+	 * is always the same). */
+	bool compile(const uint32_t *op, size_t n, uint32_t from, int h, size_t pos, size_t limit, bool &settled)
 	{
 		qm_vec<uint32_t> &out = s->step_ops;
 		qm_vec<uint32_t> &users = s->values;
@@ -480,16 +484,23 @@ struct runner {
 		 * the same value once they share the start of an expression, differ
 		 * only by slots set at this position after all that holds values:
 		 * they meet with the same outcome every time, so the recorded one
-		 * stands for the comparison. */
+		 * stands for the comparison. Then what tells fresh threads (see
+		 * config()): the number of expressions it has closed, whether it is
+		 * fresh here (FRESH, STALE or, for the preferred of a fresh and a
+		 * stale one, UNSURE), and of a thread read from, whether it was
+		 * fresh in the list it was read from. */
 		qm_vec<uint32_t> &info = s->pairs;
-		constexpr uint32_t W = 6;
+		constexpr uint32_t W = 9;
+		enum : uint32_t { STALE, FRESH, UNSURE };
+		const uint32_t from_len = s->configs[from];
+		const uint32_t *from_bits = s->configs.p + from + 1 + from_len;
 		info.len = 0;
 		const uint32_t starts = 2 * (uint32_t)a->exprs.len;
 		out.push(0); /* values */
 		out.push(0); /* entries of the next list */
 		out.push(0); /* units of work beyond one per value and entry: the slots set */
 		uint32_t count = 0;
-		auto value = [&](uint32_t kind, uint32_t x, uint32_t y) {
+		auto value = [&](uint32_t kind, uint32_t x, uint32_t y, uint32_t was_fresh = 0) {
 			out.push(kind);
 			out.push(x);
 			out.push(y);
@@ -504,12 +515,21 @@ struct runner {
 			                       || (kind == V_PREFER && info[W * x + 5] && !info[W * x + 4] && info[W * y + 5]
 			                           && !info[W * y + 4])
 			                       || (set && info[W * x + 5]);
+			const bool ends = set && y < starts && y % 2 == 1;
+			const uint32_t closed = kind == V_SOURCE ? s->closed[state_of(x)] : info[W * x + 6] + ends;
+			const uint32_t fresh = kind == V_SOURCE ? STALE
+			                       : kind == V_PREFER ? (info[W * x + 7] == info[W * y + 7] ? info[W * x + 7] : UNSURE)
+			                       : ends && !info[W * x + 6] ? FRESH
+			                                                  : info[W * x + 7];
 			info.push(root);
 			info.push(parent);
 			info.push(depth);
 			info.push(started);
 			info.push(closes);
 			info.push(older);
+			info.push(closed);
+			info.push(fresh);
+			info.push(was_fresh);
 			if (kind == V_SET || kind == V_PREFER) {
 				users[x]++;
 			}
@@ -552,8 +572,19 @@ struct runner {
 		auto winner = [&](uint32_t x, uint32_t u, uint32_t v) {
 			const uint32_t ru = info[W * u], rv = info[W * v];
 			const uint32_t ku = info[W * u + 4], kv = info[W * v + 4];
-			if (!info[W * ru + 5] || !info[W * rv + 5] || ku == kv) {
+			if (!info[W * ru + 5] || !info[W * rv + 5]) {
 				return QM_NONE;
+			}
+			if (ku == kv) {
+				/* Two threads read from that close nothing here: where one
+				 * was fresh and the other not, all of the first's ends are
+				 * at the last position and the other's first end is before,
+				 * so the first is preferred. */
+				if (ku || !s->closed[x] || out[base + 3 + 3 * ru] != V_SOURCE || out[base + 3 + 3 * rv] != V_SOURCE
+				    || info[W * ru + 8] == info[W * rv + 8]) {
+					return QM_NONE;
+				}
+				return info[W * ru + 8] ? u : v;
 			}
 			const uint32_t more = ku > kv ? u : v, k = ku > kv ? ku : kv;
 			return s->closed[x] == k ? more : QM_NONE;
@@ -574,7 +605,7 @@ struct runner {
 		for (const uint32_t *end = op + 3 * n; op < end; op += 3) {
 			switch (op[0]) {
 				case OP_STEP:
-					put_value(op[2], value(V_SOURCE, s->list[h ^ 1][op[1]], 0));
+					put_value(op[2], value(V_SOURCE, s->list[h ^ 1][op[1]], 0, from_bits[op[1] / 32] >> (op[1] % 32) & 1));
 					break;
 				case OP_TAKE:
 					cur = at[op[1]];
@@ -602,17 +633,72 @@ struct runner {
 					break;
 			}
 		}
-		out[base] = count;
-		for (uint32_t i = 0; i < s->count[h]; i++) {
+		const uint32_t entries = s->count[h];
+		settled = true;
+		for (uint32_t i = 0; i < entries; i++) {
 			const uint32_t x = s->list[h][i];
+			const uint32_t fresh = info[W * at[x] + 6] && state_of(x) != a->final_state ? info[W * at[x] + 7] : STALE;
+			const bool is = this->fresh(x, s->thread[h][x], pos);
+			ZEND_ASSERT(fresh == UNSURE || (fresh == FRESH) == is);
+			settled = settled && fresh != UNSURE && (fresh == FRESH) == is;
 			out.push(at[x]);
 			out.push(x);
-			users[at[x]]++;
 			at[x] = QM_NONE;
 		}
-		out[base + 1] = s->count[h];
-		/* A value set from one no other uses takes its head over. */
+		/* Only the values the next list holds, and those they are made
+		 * from, are kept: a thread that lost where it met another, and the
+		 * copies set from it on the way, are never made in a replay. */
 		uint32_t *v = out.p + base + 3;
+		uint32_t *next = v + 3 * count;
+		qm_vec<uint32_t> &kept = s->pairs;
+		kept.len = 0;
+		kept.reserve(count);
+		memset(kept.p, 0, sizeof(uint32_t) * count);
+		for (uint32_t i = 0; i < entries; i++) {
+			kept[next[2 * i]] = 1;
+		}
+		for (uint32_t k = count; k-- > 0;) {
+			if (kept[k] && v[3 * k] != V_SOURCE) {
+				kept[v[3 * k + 1]] = 1;
+				if (v[3 * k] == V_PREFER) {
+					kept[v[3 * k + 2]] = 1;
+				}
+			}
+		}
+		uint32_t live = 0;
+		for (uint32_t k = 0; k < count; k++) {
+			if (!kept[k]) {
+				kept[k] = QM_NONE;
+				continue;
+			}
+			kept[k] = live;
+			const uint32_t kind = v[3 * k], x = v[3 * k + 1], y = v[3 * k + 2];
+			v[3 * live] = kind;
+			v[3 * live + 1] = kind == V_SOURCE ? x : kept[x];
+			v[3 * live + 2] = kind == V_PREFER ? kept[y] : y;
+			live++;
+		}
+		users.len = 0;
+		for (uint32_t k = 0; k < live; k++) {
+			users.push(0);
+			if (v[3 * k] != V_SOURCE) {
+				users[v[3 * k + 1]]++;
+			}
+			if (v[3 * k] == V_PREFER) {
+				users[v[3 * k + 2]]++;
+			}
+		}
+		for (uint32_t i = 0; i < entries; i++) {
+			const uint32_t val = kept[next[2 * i]];
+			v[3 * live + 2 * i] = val;
+			v[3 * live + 2 * i + 1] = next[2 * i + 1];
+			users[val]++;
+		}
+		count = live;
+		out.len = base + 3 + 3 * (size_t)live + 2 * (size_t)entries;
+		out[base] = count;
+		out[base + 1] = entries;
+		/* A value set from one no other uses takes its head over. */
 		for (uint32_t k = 0; k < count; k++) {
 			out[base + 2] += v[3 * k] == V_SET;
 			const uint32_t from = v[3 * k + 1];
@@ -816,17 +902,45 @@ struct runner {
 		}
 	}
 
-	/* The step cache's configuration of generation g's list: its offset in
-	 * s->configs, found or added; QM_NONE when the cache is full. */
-	uint32_t config(int g)
+	/* Whether the thread b at entry x, at position pos, closed every
+	 * expression it holds there (and holds one): its oldest end, reached by
+	 * jumps, is there. Told only of threads that go on reading: the final
+	 * state's is never compared again. */
+	bool fresh(uint32_t x, uint32_t b, size_t pos)
+	{
+		uint32_t e = head(b).exprs;
+		if (state_of(x) == a->final_state || e == QM_NONE || cap(e).pos != pos) {
+			return false;
+		}
+		/* A jump past the first entry is left as QM_NONE. */
+		size_t n = 1;
+		for (; cap(e).parent != QM_NONE; n++) {
+			e = cap(e).jump != QM_NONE ? cap(e).jump : cap(e).parent;
+		}
+		qm_spend(w, n);
+		return cap(e).pos == pos;
+	}
+
+	/* The step cache's configuration of generation g's list at position
+	 * pos: its offset in s->configs, found or added; QM_NONE when the cache
+	 * is full. A configuration is the states, then a bit per entry for the
+	 * threads that are fresh there. */
+	uint32_t config(int g, size_t pos)
 	{
 		const uint32_t n = s->count[g];
 		const uint32_t *l = s->list[g];
+		const uint32_t fw = (n + 31) / 32;
+		uint32_t *f = s->fresh_bits;
+		memset(f, 0, sizeof(uint32_t) * fw);
 		uint64_t hash = n;
 		for (uint32_t i = 0; i < n; i++) {
 			hash = (hash ^ l[i]) * 0x100000001B3ull;
+			f[i / 32] |= (uint32_t)fresh(l[i], s->thread[g][l[i]], pos) << (i % 32);
 		}
-		qm_spend(w, n + 1);
+		for (uint32_t i = 0; i < fw; i++) {
+			hash = (hash ^ f[i]) * 0x100000001B3ull;
+		}
+		qm_spend(w, 2 * n + 1);
 		if (!s->config_index.len) {
 			return QM_NONE;
 		}
@@ -836,7 +950,7 @@ struct runner {
 			if (off == QM_NONE) {
 				/* Each configuration takes a word or more: the index stays
 				 * at most half full. */
-				if (s->configs.len + n + 1 > s->config_index.len / 2) {
+				if (s->configs.len + n + fw + 1 > s->config_index.len / 2) {
 					return QM_NONE;
 				}
 				s->config_index[k] = (uint32_t)s->configs.len;
@@ -844,9 +958,13 @@ struct runner {
 				for (uint32_t i = 0; i < n; i++) {
 					s->configs.push(l[i]);
 				}
+				for (uint32_t i = 0; i < fw; i++) {
+					s->configs.push(f[i]);
+				}
 				return s->config_index[k];
 			}
-			if (s->configs[off] == n && !memcmp(s->configs.p + off + 1, l, sizeof(uint32_t) * n)) {
+			if (s->configs[off] == n && !memcmp(s->configs.p + off + 1, l, sizeof(uint32_t) * n)
+			    && !memcmp(s->configs.p + off + 1 + n, f, sizeof(uint32_t) * fw)) {
 				return off;
 			}
 		}
@@ -1005,6 +1123,7 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 		s->list[g] = (uint32_t *)safe_emalloc(cap, sizeof(uint32_t), 0);
 		s->count[g] = 0;
 	}
+	s->fresh_bits = (uint32_t *)safe_erealloc(s->fresh_bits, cap / 32 + 1, sizeof(uint32_t), 0);
 	const size_t old_words = (old + 63) / 64, words = (cap + 63) / 64;
 	s->pending = (uint64_t *)safe_erealloc(s->pending, words, sizeof(uint64_t), 0);
 	memset(s->pending + old_words, 0, sizeof(uint64_t) * (words - old_words));
@@ -1072,9 +1191,9 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		qm_step_entry *entry = nullptr;
 		uint64_t key = 0;
 		if (cacheable && !anchors.at(p)) {
-			if (cfg == QM_NONE && (cfg = r.config(g)) == QM_NONE) {
+			if (cfg == QM_NONE && (cfg = r.config(g, p)) == QM_NONE) {
 				step_cache_clear(s);
-				cfg = r.config(g);
+				cfg = r.config(g, p);
 			}
 			if (cfg != QM_NONE) {
 				key = (uint64_t)(cfg + 1) << 17 | (uint64_t)c << 9 | (uint64_t)(r.next + 1);
@@ -1117,14 +1236,19 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		r.emit(runner::OP_RETIRE, 0, 0);
 		r.retire(g);
 		const bool closed = r.closure(h, p + 1);
+		const uint32_t from = cfg;
 		cfg = QM_NONE;
 		if (r.rec) {
 			r.rec = nullptr;
 			const size_t start = s->step_ops.len;
-			if (closed && r.compile(s->recording.p, s->recording.len / 3, h, step_cache_words(a))) {
-				cfg = r.config(h);
+			bool settled = false;
+			if (closed && r.compile(s->recording.p, s->recording.len / 3, from, h, p + 1, step_cache_words(a), settled)) {
+				cfg = r.config(h, p + 1);
 				if (cfg != QM_NONE) {
-					*entry = qm_step_entry{key, (uint32_t)start, (uint32_t)(s->step_ops.len - start), cfg};
+					/* Where the program cannot tell which of the next
+					 * threads are fresh, a replay finds out. */
+					*entry = qm_step_entry{key, (uint32_t)start, (uint32_t)(s->step_ops.len - start),
+					                       settled ? cfg : QM_NONE};
 				} else {
 					s->step_ops.len = start;
 				}
@@ -1168,6 +1292,10 @@ void qm_scratch_free(qm_scratch *s)
 	if (s->pending) {
 		efree(s->pending);
 		s->pending = nullptr;
+	}
+	if (s->fresh_bits) {
+		efree(s->fresh_bits);
+		s->fresh_bits = nullptr;
 	}
 	s->heads.release();
 	s->marks.release();

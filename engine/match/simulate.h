@@ -85,6 +85,7 @@ struct qm_scratch {
 	uint32_t *list[2] = {nullptr, nullptr};   /* states holding a thread */
 	uint32_t count[2] = {0, 0};
 	uint64_t *pending = nullptr;              /* states awaiting their epsilon edges */
+	uint32_t *fresh_bits = nullptr;           /* a configuration's bits while it is looked up */
 	qm_vec<qm_thread_head> heads;             /* the captures of threads */
 	qm_vec<uint8_t> marks;                    /* per head: held at the last collection */
 	qm_vec<qm_capture> captures;              /* entries of the lists heads hold */
