@@ -149,38 +149,49 @@ struct runner {
 	/* As set(), for a replayed step, which counts its slots beforehand. */
 	__attribute__((always_inline)) void set_slot(uint32_t b, int32_t slot, size_t pos)
 	{
-		qm_thread_head &h = head(b);
 		if ((uint32_t)slot >= v0) {
-			uint32_t c = new_capture();
-			qm_capture &e = cap(c);
-			const uint32_t parent = h.vars;
-			e.pos = pos;
-			e.parent = parent;
-			e.index = (uint32_t)slot - v0;
-			/* The list's length, the index of its oldest entry (in
-			 * `start`), and a jump, as for expressions but by length. */
-			e.more = parent == QM_NONE ? 1 : cap(parent).more + 1;
-			e.start = parent == QM_NONE ? e.index : cap(parent).start;
-			e.jump = jump_from(parent, [&](uint32_t k) { return cap(k).more; });
-			head(b).vars = c;
+			var_at(b, (uint32_t)slot - v0, pos);
 		} else if (slot % 2 == 0) {
-			h.start = pos;
+			head(b).start = pos;
 		} else {
-			uint32_t c = new_capture();
-			qm_capture &e = cap(c);
-			qm_thread_head &hh = head(b);
-			e.pos = pos;
-			e.start = hh.start;
-			e.parent = hh.exprs;
-			e.index = (uint32_t)slot / 2;
-			e.more = hh.vars;
-			/* Depth is the index + 1: every expression before has its
-			 * entry. */
-			e.jump = jump_from(hh.exprs, [&](uint32_t k) { return cap(k).index + 1; });
-			hh.exprs = c;
-			hh.vars = QM_NONE;
-			hh.start = QM_UNSET;
+			end_at(b, (uint32_t)slot / 2, pos);
 		}
+	}
+
+	/* The start of variable `index` at pos, into its expression's list. */
+	__attribute__((always_inline)) void var_at(uint32_t b, uint32_t index, size_t pos)
+	{
+		uint32_t c = new_capture();
+		qm_capture &e = cap(c);
+		const uint32_t parent = head(b).vars;
+		e.pos = pos;
+		e.parent = parent;
+		e.index = index;
+		/* The list's length, the index of its oldest entry (in `start`),
+		 * and a jump, as for expressions but by length. */
+		e.more = parent == QM_NONE ? 1 : cap(parent).more + 1;
+		e.start = parent == QM_NONE ? index : cap(parent).start;
+		e.jump = jump_from(parent, [&](uint32_t k) { return cap(k).more; });
+		head(b).vars = c;
+	}
+
+	/* The end of expression `index` at pos, which closes it into the list
+	 * of those read. */
+	__attribute__((always_inline)) void end_at(uint32_t b, uint32_t index, size_t pos)
+	{
+		uint32_t c = new_capture();
+		qm_capture &e = cap(c);
+		qm_thread_head &hh = head(b);
+		e.pos = pos;
+		e.start = hh.start;
+		e.parent = hh.exprs;
+		e.index = index;
+		e.more = hh.vars;
+		/* Depth is the index + 1: every expression before has its entry. */
+		e.jump = jump_from(hh.exprs, [&](uint32_t k) { return cap(k).index + 1; });
+		hh.exprs = c;
+		hh.vars = QM_NONE;
+		hh.start = QM_UNSET;
 	}
 
 	/* Moves two different lists of the same length down to their entries
@@ -462,6 +473,9 @@ struct runner {
 		V_SET,    /* a: value, b: slot; a value no other uses is changed in place */
 		V_SET_IN_PLACE,
 		V_PREFER, /* a: the value there first, b: the value that meets it */
+		/* A compiled program's sets, by the slot's kind (b: the index of
+		 * the expression or variable), on a copy or in place. */
+		R_START, R_START_IN, R_END, R_END_IN, R_VAR, R_VAR_IN,
 	};
 
 	/* Compiles the recorded operations of a step from configuration
@@ -706,6 +720,13 @@ struct runner {
 				v[3 * k] = V_SET_IN_PLACE;
 			}
 		}
+		for (uint32_t k = 0; k < count; k++) {
+			if (v[3 * k] == V_SET || v[3 * k] == V_SET_IN_PLACE) {
+				const uint32_t slot = v[3 * k + 2], in_place = v[3 * k] == V_SET_IN_PLACE;
+				v[3 * k] = (slot >= v0 ? R_VAR : slot % 2 == 0 ? R_START : R_END) + in_place;
+				v[3 * k + 2] = slot >= v0 ? slot - v0 : slot / 2;
+			}
+		}
 		if (out.len > limit) {
 			/* Full: start again if the program is small, else leave it. */
 			const bool small = out.len - base < limit / 8;
@@ -732,14 +753,30 @@ struct runner {
 				case V_SOURCE:
 					b = s->thread[g][v[1]];
 					break;
-				case V_SET:
+				/* In place: the head is a copy no other value holds. */
+				case R_START:
 					b = copy_head(val[v[1]]);
-					set_slot(b, (int32_t)v[2], pos);
+					head(b).start = pos;
 					break;
-				case V_SET_IN_PLACE:
-					/* Its head is a copy no other value holds. */
+				case R_START_IN:
 					b = val[v[1]];
-					set_slot(b, (int32_t)v[2], pos);
+					head(b).start = pos;
+					break;
+				case R_END:
+					b = copy_head(val[v[1]]);
+					end_at(b, v[2], pos);
+					break;
+				case R_END_IN:
+					b = val[v[1]];
+					end_at(b, v[2], pos);
+					break;
+				case R_VAR:
+					b = copy_head(val[v[1]]);
+					var_at(b, v[2], pos);
+					break;
+				case R_VAR_IN:
+					b = val[v[1]];
+					var_at(b, v[2], pos);
 					break;
 				default: {
 					const uint32_t o = val[v[1]], n = val[v[2]];
