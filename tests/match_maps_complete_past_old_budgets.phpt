@@ -1,5 +1,5 @@
 --TEST--
-Template::match(): exact expansions of maps match: integer-looking keys beyond PHP's range, many integer keys beside a text key, long maps with separators in keys and values, two maps in one template
+Template::match(): exact expansions of maps match: integer-looking keys beyond PHP's range, many integer keys beside a text key, long maps with separators in keys and values, two maps in one template, adjacent maps whose keys overlap
 --DESCRIPTION--
 SPDX-License-Identifier: BSD-3-Clause
 --SKIPIF--
@@ -37,6 +37,25 @@ for ($i = 0; $i < 60; $i++) {
  * of budget one share end at a time. */
 $cases[] = ['{+m*}{#n*}', ['m' => ['!' => '%,', '[!' => '$+', '/' => '', '' => '.', 1 => '', ',' => ',!:', 'ab;' => 'a&', '?' => '%=', '%' => ';[a ', '-:' => ':&', '[[' => '', '-' => '=', '=b' => '&éab ', '?:;' => '?', '&;b' => '', '/é' => '#,b', ' ' => 'ab $ ', '+' => '&!+:', '? ' => '1=', '/!' => 'éa', 'ab' => '', '[+,' => '%:', '#b=' => '==', '!ba' => '[', '!?-' => 'a#,', ';/' => '', 'b+;' => '%#'], 'n' => ['%%' => ';é', ',' => 'ab+:/', '' => '$#', 'b,' => '', '+-' => '+b/', '$=/' => '.%', '!/' => '!+', '-[;' => '', 'a' => 'ab-.$', 'b' => '', '#' => '', '-a=' => '##', '[,.' => '? /=', '/:' => '=//', ';b' => ' &$', ' ' => '', '[' => ';/', ';' => '%-=']]];
 $cases[] = ['{#m}{+n}', ['m' => ['b%$' => '', '' => '', ';:' => '', '[ab/' => ':', '1;' => '=', ' ' => '', '$' => ':/', '[$' => ',', 'ab' => '#a1', 'ab1-' => '', 'éé' => 'é&!', ';,' => ',', 'a1' => '!!= ', 'b;' => '?a', '/' => '[1', '#!' => ''], 'n' => ['%' => '-/#', '' => '-+//', '%.' => ';', '-' => '/abab', ' b1' => '', '!.' => '/.?', '+' => 'é?&', '/' => '%=', '//[' => 'a=[+', '=' => ',éa', '#!' => '=a.:', ' -,' => '=%=b', '&' => '', ':' => 'b%bab', '==#' => '#/', ' ?' => '', '+&+' => '[é=?', '!;;' => '[b=', 'b ' => '?%%b']]];
+/* An exploded map beside a map of the same operator, 70 entries each,
+ * keys and values of a few letters, "=", "," and "/": the reading of a
+ * share too long has none, which took the search of every choice of keys
+ * to prove (1 to 2 in 100 ran out of budget). */
+mt_srand(11);
+$letters = ['k', 'v', '=', ',', '/', 'x'];
+$word = static function () use ($letters): string {
+    $s = '';
+    for ($j = mt_rand(1, 4); $j > 0; $j--) { $s .= $letters[mt_rand(0, 5)]; }
+    return $s;
+};
+for ($i = 0; $i < 40; $i++) {
+    $m = $n = [];
+    for ($k = 0; $k < 70; $k++) {
+        $m[$word()] = $word();
+        $n[$word()] = $word();
+    }
+    $cases[] = [['{+m*}{+n}', '{+m}{+n*}', '{#m*}{+n}', '{+m*}{#n*}'][$i % 4], ['m' => $m, 'n' => $n]];
+}
 $nulls = 0;
 foreach ($cases as [$template, $vars]) {
     $t = new Quorlin\Template($template);
@@ -52,4 +71,4 @@ foreach ($cases as [$template, $vars]) {
 printf("%d cases, %d null\n", count($cases), $nulls);
 ?>
 --EXPECT--
-74 cases, 0 null
+114 cases, 0 null

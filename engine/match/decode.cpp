@@ -640,6 +640,187 @@ struct reader {
 		}
 	}
 
+	/* The reading of a map under + or # that takes a key where one fits,
+	 * else a value: the first in that order, as the search of
+	 * reserved_pairs() finds it, but found without going back. Piece k read
+	 * as a key or a value is a choice x_k, and every rule is a clause: the
+	 * first piece is a key; a piece that can only be a key or a value is
+	 * one; a key text is taken once; exploded, after a bare key comes a
+	 * key and after "k=" a value (so the last is no "k=" key); not
+	 * exploded, no key follows a key and an empty value ("k,,x" holds the
+	 * value ",x"), and the last piece is no empty value after a key. Setting
+	 * a choice and what it implies, with no clash, leaves clauses of two
+	 * choices that all of the reading's clauses contain, satisfiable when
+	 * they are: so a key is taken where its implications do not clash, else
+	 * a value, and a value that clashes too proves no reading exists. The
+	 * one clause of three choices (key, empty value, key) breaks that
+	 * proof: there a double clash gives UNSURE, and the search decides.
+	 * Each try costs what it sets, within the match's budget. The choices
+	 * are kept in the BEFORE bits (1 a key, 2 a value), the ones set in
+	 * order (to follow and to undo) in `eq`, and the pieces of one key text
+	 * in a ring through `key`; all three are put back as they were, and
+	 * CHOICE and BEFORE written as the search writes them where it found a
+	 * reading. */
+	enum reading { NO_READING, READING, UNSURE };
+	template <typename Piece>
+	reading first_reading(qm_span t, size_t n, qm_vec<Piece> &ps, qm_vec<uint16_t> &bits, bool explode, bool open_end)
+	{
+		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3 };
+		enum : uint16_t { KEYISH = 1, VALUEISH = 2, CHOICE = 64, BEFORE = 256, AS_KEY_TO = 4096, FILLED = 16384 };
+		enum : unsigned { NONE = 0, KEY = 1, VALUE = 2 };
+		auto field = [&](size_t k, uint16_t unit) -> unsigned { return (bits[k] / unit) & 3; };
+		auto set_field = [&](size_t k, uint16_t unit, unsigned v) {
+			bits[k] = (uint16_t)((bits[k] & ~(3 * unit)) | (v * unit));
+		};
+		for (size_t k = 0; k < n; k++) {
+			const uint32_t f = ps[k].key;
+			if (f != k) {
+				ps[k].key = ps[f].key;
+				ps[f].key = (uint32_t)k;
+			}
+		}
+		qm_spend(w, n);
+		/* Not exploded: the empty pieces between two others, where the
+		 * clause of three choices holds. */
+		auto gap = [&](size_t e) { return !explode && e >= 1 && e + 1 < n && !(bits[e] & FILLED); };
+		bool exact = true;
+		for (size_t e = 1; exact && e + 1 < n; e++) {
+			exact = !gap(e);
+		}
+		size_t top = 0;
+		auto set = [&](size_t k, unsigned v) -> bool {
+			const unsigned was = field(k, BEFORE);
+			if (was) {
+				return was == v;
+			}
+			if (v == KEY ? !(bits[k] & KEYISH) : !(bits[k] & VALUEISH) || k == 0) {
+				return false;
+			}
+			set_field(k, BEFORE, v);
+			ps[top++].eq = (uint32_t)k;
+			return true;
+		};
+		auto is = [&](size_t k, unsigned v) { return field(k, BEFORE) == v; };
+		/* The clause of three choices at gap e, once one of them is set. */
+		auto gap_clause = [&](size_t e) -> bool {
+			if (!gap(e)) {
+				return true;
+			}
+			if (is(e - 1, KEY) && is(e + 1, KEY)) {
+				return set(e, KEY);
+			}
+			if (is(e, VALUE) && is(e - 1, KEY)) {
+				return set(e + 1, VALUE);
+			}
+			if (is(e, VALUE) && is(e + 1, KEY)) {
+				return set(e - 1, VALUE);
+			}
+			return true;
+		};
+		/* The last piece, empty, is no value after a key. */
+		const bool empty_last = !explode && !open_end && n >= 2 && !(bits[n - 1] & FILLED);
+		/* What the choices set from `from` on imply, in order; false on a
+		 * clash (or when the budget is spent). */
+		auto follow = [&](size_t from) -> bool {
+			for (size_t i = from; i < top; i++) {
+				const size_t k = ps[i].eq;
+				qm_spend(w, 1);
+				if (qm_spent(w)) {
+					return false;
+				}
+				if (!explode) {
+					if (!gap_clause(k) || (k >= 1 && !gap_clause(k - 1)) || !gap_clause(k + 1)) {
+						return false;
+					}
+				}
+				if (is(k, VALUE)) {
+					if (explode && k && field(k - 1, AS_KEY_TO) == KEYED && !set(k - 1, VALUE)) {
+						return false;
+					}
+					if (empty_last && k == n - 1 && !set(n - 2, VALUE)) {
+						return false;
+					}
+					continue;
+				}
+				for (uint32_t m = ps[k].key; m != k; m = ps[m].key) {
+					qm_spend(w, 1);
+					if (!set(m, VALUE)) {
+						return false;
+					}
+				}
+				if (!explode) {
+					if (empty_last && k == n - 2 && !set(n - 1, KEY)) {
+						return false;
+					}
+					continue;
+				}
+				const unsigned to = field(k, AS_KEY_TO);
+				if (to == EMPTY && k + 1 == n && !open_end) {
+					return false;
+				}
+				if (k + 1 < n && ((to == KEYED && !set(k + 1, KEY)) || (to == EMPTY && !set(k + 1, VALUE)))) {
+					return false;
+				}
+				if (k && field(k - 1, AS_KEY_TO) == EMPTY && !set(k - 1, VALUE)) {
+					return false;
+				}
+			}
+			return true;
+		};
+		reading found = READING;
+		bool ok = set(0, KEY);
+		for (size_t k = 0; ok && k < n; k++) {
+			if (!(bits[k] & VALUEISH)) {
+				ok = set(k, KEY);
+			}
+		}
+		ok = ok && follow(0);
+		for (size_t k = 0; ok && k < n; k++) {
+			if (field(k, BEFORE)) {
+				continue;
+			}
+			const size_t mark = top;
+			if (set(k, KEY) && follow(mark)) {
+				continue;
+			}
+			while (top > mark) {
+				set_field(ps[--top].eq, BEFORE, NONE);
+			}
+			ok = !qm_spent(w) && set(k, VALUE) && follow(mark);
+			if (!ok && !exact && !qm_spent(w)) {
+				found = UNSURE;
+			}
+		}
+		if (!ok && found != UNSURE) {
+			found = NO_READING;
+		}
+		unsigned st = START;
+		for (size_t k = 0; k < n; k++) {
+			if (found == READING) {
+				const bool key = field(k, BEFORE) == KEY;
+				set_field(k, CHOICE, key ? 0 : 1);
+				set_field(k, BEFORE, st);
+				st = key ? (unsigned)field(k, AS_KEY_TO) : !explode && st == KEYED && !(bits[k] & FILLED) ? EMPTY : OPEN;
+			} else {
+				set_field(k, BEFORE, NONE);
+			}
+			const size_t pb = t.b + ps[k].b, pe = k + 1 < n ? t.b + ps[k + 1].b - 1 : t.e;
+			ps[k].eq = (uint32_t)(explode ? find(qm_span{pb, pe}, '=') - t.b : pe - t.b);
+		}
+		/* Each ring back to its first piece, the lowest. */
+		for (size_t k = 0; k < n; k++) {
+			if (ps[k].key > k || (ps[k].key < k && ps[ps[k].key].key != ps[k].key)) {
+				uint32_t m = (uint32_t)k;
+				do {
+					const uint32_t next = ps[m].key;
+					ps[m].key = (uint32_t)k;
+					m = next;
+				} while (m != k);
+			}
+		}
+		return found;
+	}
+
 	/* A map under + or #, read over all its pieces at once. Not exploded:
 	 * key, value, key, value..., where an empty value leaves its key bare;
 	 * exploded: key=value or a bare key; either way a value may go on
@@ -837,8 +1018,14 @@ struct reader {
 			dead_end(t, explode, n, ps, bits, step);
 		}
 		bool ok = n && alive(0, START) && !forced_twice;
-		size_t k = 0;
+		bool searched = false;
 		if (ok) {
+			const reading r = first_reading(t, n, ps, bits, explode, open_end);
+			ok = r != NO_READING;
+			searched = r == READING;
+		}
+		size_t k = searched ? n : 0;
+		if (ok && !searched) {
 			set_field(0, BEFORE, START);
 			set_field(0, CHOICE, 0);
 		}

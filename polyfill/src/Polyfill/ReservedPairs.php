@@ -134,6 +134,13 @@ final class ReservedPairs
         $before = \str_repeat(\chr(self::START), $n + 1);
         $choice = \str_repeat("\0", $n + 1);
         $k = 0;
+        if ($ok) {
+            $found = $this->firstReading($key, $choice, $before);
+            $ok = $found !== self::NO_READING;
+            if ($found === self::READING) {
+                $k = $n;
+            }
+        }
         while ($ok && $k < $n) {
             if (++$w->spent > $w->budget) {
                 $ok = false;
@@ -325,6 +332,210 @@ final class ReservedPairs
             $this->deadFound = true;
             return;
         }
+    }
+
+    private const NO_READING = 0;
+    private const READING = 1;
+    private const UNSURE = 2;
+    private const NONE = 0;
+    private const KEY = 1;
+    private const VALUE = 2;
+
+    /** @var list<int> per piece: NONE, KEY or VALUE, while firstReading() runs */
+    private array $val = [];
+    /** @var list<int> the pieces set, in order (to follow and to undo) */
+    private array $trail = [];
+    private int $top = 0;
+    /** @var array<int, list<int>> per key text, its pieces in order */
+    private array $members = [];
+    /** @var list<int> per piece, its key text and its place among its members */
+    private array $classOf = [];
+    private array $place = [];
+
+    /**
+     * The reading that takes a key where one fits, else a value: the first
+     * in that order, as the search finds it, but found without going back.
+     * Piece k read as a key or a value is a choice, and every rule is a
+     * clause: the first piece is a key; a piece that can only be a key or a
+     * value is one; a key text is taken once; exploded, after a bare key
+     * comes a key and after "k=" a value (so the last is no "k=" key); not
+     * exploded, no key follows a key and an empty value ("k,,x" holds the
+     * value ",x"), and the last piece is no empty value after a key.
+     * Setting a choice and what it implies, with no clash, leaves clauses
+     * of two choices that all of the reading's clauses contain, satisfiable
+     * when they are: so a key is taken where its implications do not
+     * clash, else a value, and a value that clashes too proves no reading
+     * exists. The one clause of three choices (key, empty value, key)
+     * breaks that proof: there a double clash gives UNSURE, and the search
+     * decides. Each try costs what it sets, within the match's budget.
+     */
+    private function firstReading(\Closure $key, string &$choice, string &$before): int
+    {
+        $w = $this->d->w;
+        $n = $this->n;
+        $this->members = [];
+        $this->classOf = [];
+        $this->place = [];
+        for ($k = 0; $k < $n; $k++) {
+            $f = $key($k);
+            $this->classOf[$k] = $f;
+            $this->place[$k] = \count($this->members[$f] ?? []);
+            $this->members[$f][] = $k;
+        }
+        $w->spent += $n;
+        $exact = true;
+        for ($e = 1; $exact && $e + 1 < $n; $e++) {
+            $exact = !$this->gap($e);
+        }
+        $this->val = \array_fill(0, $n, self::NONE);
+        $this->trail = [];
+        $this->top = 0;
+        $found = self::READING;
+        $ok = $this->set(0, self::KEY);
+        for ($k = 0; $ok && $k < $n; $k++) {
+            if (!(\ord($this->info[$k]) & self::VALUEISH)) {
+                $ok = $this->set($k, self::KEY);
+            }
+        }
+        $ok = $ok && $this->follow(0);
+        for ($k = 0; $ok && $k < $n; $k++) {
+            if ($this->val[$k] !== self::NONE) {
+                continue;
+            }
+            $mark = $this->top;
+            if ($this->set($k, self::KEY) && $this->follow($mark)) {
+                continue;
+            }
+            while ($this->top > $mark) {
+                $this->val[$this->trail[--$this->top]] = self::NONE;
+            }
+            $ok = $w->spent <= $w->budget && $this->set($k, self::VALUE) && $this->follow($mark);
+            if (!$ok && !$exact && $w->spent <= $w->budget) {
+                $found = self::UNSURE;
+            }
+        }
+        if (!$ok && $found !== self::UNSURE) {
+            $found = self::NO_READING;
+        }
+        $st = self::START;
+        for ($k = 0; $k < $n; $k++) {
+            if ($found === self::READING) {
+                $isKey = $this->val[$k] === self::KEY;
+                $choice[$k] = \chr($isKey ? self::AS_KEY : self::AS_VALUE);
+                $before[$k] = \chr($st);
+                $st = $isKey ? (\ord($this->info[$k]) >> 3) & 3
+                    : (!$this->explode && $st === self::KEYED && !(\ord($this->info[$k]) & self::FILLED) ? self::EMPTY : self::OPEN);
+            }
+            if ($this->explode) {
+                $w->spent += $this->end($k) - $this->begin($k) + 1;
+            }
+        }
+        $this->val = $this->trail = $this->members = $this->classOf = $this->place = [];
+        return $found;
+    }
+
+    /** Not exploded: an empty piece between two others, where the clause
+     * of three choices holds. */
+    private function gap(int $e): bool
+    {
+        return !$this->explode && $e >= 1 && $e + 1 < $this->n && !(\ord($this->info[$e]) & self::FILLED);
+    }
+
+    private function set(int $k, int $v): bool
+    {
+        $was = $this->val[$k];
+        if ($was !== self::NONE) {
+            return $was === $v;
+        }
+        $x = \ord($this->info[$k]);
+        if ($v === self::KEY ? !($x & self::KEYISH) : (!($x & self::VALUEISH) || $k === 0)) {
+            return false;
+        }
+        $this->val[$k] = $v;
+        $this->trail[$this->top++] = $k;
+        return true;
+    }
+
+    /** The clause of three choices at gap $e, once one of them is set. */
+    private function gapClause(int $e): bool
+    {
+        if (!$this->gap($e)) {
+            return true;
+        }
+        $v = $this->val;
+        if ($v[$e - 1] === self::KEY && $v[$e + 1] === self::KEY) {
+            return $this->set($e, self::KEY);
+        }
+        if ($v[$e] === self::VALUE && $v[$e - 1] === self::KEY) {
+            return $this->set($e + 1, self::VALUE);
+        }
+        if ($v[$e] === self::VALUE && $v[$e + 1] === self::KEY) {
+            return $this->set($e - 1, self::VALUE);
+        }
+        return true;
+    }
+
+    /** What the choices set from $from on imply, in order; false on a clash
+     * (or when the budget is spent). */
+    private function follow(int $from): bool
+    {
+        $w = $this->d->w;
+        $n = $this->n;
+        $explode = $this->explode;
+        // The last piece, empty, is no value after a key.
+        $emptyLast = !$explode && !$this->openEnd && $n >= 2 && !(\ord($this->info[$n - 1]) & self::FILLED);
+        for ($i = $from; $i < $this->top; $i++) {
+            $k = $this->trail[$i];
+            if (++$w->spent > $w->budget) {
+                return false;
+            }
+            if (!$explode && (!$this->gapClause($k) || ($k >= 1 && !$this->gapClause($k - 1)) || !$this->gapClause($k + 1))) {
+                return false;
+            }
+            if ($this->val[$k] === self::VALUE) {
+                if ($explode && $k && ((\ord($this->info[$k - 1]) >> 3) & 3) === self::KEYED && !$this->set($k - 1, self::VALUE)) {
+                    return false;
+                }
+                if ($emptyLast && $k === $n - 1 && !$this->set($n - 2, self::VALUE)) {
+                    return false;
+                }
+                continue;
+            }
+            // The other pieces of its key text: those before it, nearest
+            // first, then those after it, furthest first.
+            $ms = $this->members[$this->classOf[$k]];
+            $p = $this->place[$k];
+            for ($j = $p - 1; $j >= 0; $j--) {
+                $w->spent++;
+                if (!$this->set($ms[$j], self::VALUE)) {
+                    return false;
+                }
+            }
+            for ($j = \count($ms) - 1; $j > $p; $j--) {
+                $w->spent++;
+                if (!$this->set($ms[$j], self::VALUE)) {
+                    return false;
+                }
+            }
+            if (!$explode) {
+                if ($emptyLast && $k === $n - 2 && !$this->set($n - 1, self::KEY)) {
+                    return false;
+                }
+                continue;
+            }
+            $to = (\ord($this->info[$k]) >> 3) & 3;
+            if ($to === self::EMPTY && $k + 1 === $n && !$this->openEnd) {
+                return false;
+            }
+            if ($k + 1 < $n && (($to === self::KEYED && !$this->set($k + 1, self::KEY))
+                || ($to === self::EMPTY && !$this->set($k + 1, self::VALUE)))) {
+                return false;
+            }
+            if ($k && ((\ord($this->info[$k - 1]) >> 3) & 3) === self::EMPTY && !$this->set($k - 1, self::VALUE)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     private function begin(int $k): int
