@@ -37,11 +37,27 @@ $query = static function (int $n): string {
     return $s;
 };
 $many = implode(',', array_map(fn ($i) => "v$i", range(0, 999)));
+/* Two maps side by side whose keys overlap: a share too long for the
+ * first has no reading, which took a search over the choices of keys. */
+$overlap = static function (int $n): string {
+    mt_srand(5);
+    $w = fn () => ['k', 'v', '=', ',', '/', 'x'][mt_rand(0, 5)] . ['k', 'v', '=', ',', '/', 'x'][mt_rand(0, 5)];
+    $m = $o = [];
+    for ($i = 0; $i < $n / 10; $i++) {
+        $m[$w() . $i % 50] = $w();
+        $o[$w() . $i % 50] = $w();
+    }
+    return (new Quorlin\Template('{+m*}{+n}'))->expand(['m' => $m, 'n' => $o]);
+};
 $shapes = [
     ['/f/{+rest}', fn ($n) => '/f/' . reserved_shape($n)],
     ['{+base}/users/{id}', fn ($n) => reserved_shape($n) . '/users/7'],
     ['/p{#frag}', fn ($n) => '/p#' . reserved_shape($n)],
     ['{+m*}', fn ($n) => '%2F=1,' . str_repeat('a=1,', intdiv($n, 4)) . '%2F=2'],
+    /* Bare keys to the end, the last twice: a key at each implies all the
+     * keys after it. */
+    ['{+m*}', fn ($n) => '%2F=1,' . implode(',', array_map(fn ($i) => "b$i", range(0, intdiv($n, 6)))) . ',b' . intdiv($n, 6)],
+    ['{+m*}{+n}', $overlap],
     ['{.m*}', fn ($n) => '.k=' . str_repeat('a.', intdiv($n, 6)) . 'b=' . str_repeat('c', intdiv($n, 3)) . '.d=v'],
     ['{.m*}', fn ($n) => '.' . implode('.', array_map(fn ($i) => "$i=a", range(0, 40))) . str_repeat('.a', intdiv($n, 2))],
     ['{+base}{/path*}', fn ($n) => '%2F,' . str_repeat('a', $n) . ',%2F,b'],
@@ -89,6 +105,8 @@ echo "done\n";
 {+base}/users/{id}                       a few units a byte
 /p{#frag}                                a few units a byte
 {+m*}                                    a few units a byte
+{+m*}                                    a few units a byte
+{+m*}{+n}                                a few units a byte
 {.m*}                                    a few units a byte
 {.m*}                                    a few units a byte
 {+base}{/path*}                          a few units a byte

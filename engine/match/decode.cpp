@@ -775,21 +775,54 @@ struct reader {
 			}
 		}
 		ok = ok && follow(0);
+		auto undo = [&](size_t mark) {
+			while (top > mark) {
+				set_field(ps[--top].eq, BEFORE, NONE);
+			}
+		};
 		for (size_t k = 0; ok && k < n; k++) {
 			if (field(k, BEFORE)) {
 				continue;
 			}
 			const size_t mark = top;
-			if (set(k, KEY) && follow(mark)) {
+			/* Keys fail for pieces k to `fails`. */
+			size_t fails = SIZE_MAX;
+			/* A run of bare keys, which each take the key after them: a
+			 * key at k implies the keys after it in the run, so the run is
+			 * tried from its end, each key added to those after it, and
+			 * where that clashes every earlier key clashes too. So a run
+			 * costs what its first key implies, not that for each key. */
+			size_t r = k;
+			while (explode && r + 1 < n && field(r, AS_KEY_TO) == KEYED && !field(r + 1, BEFORE)) {
+				r++;
+			}
+			if (r > k) {
+				size_t j = r + 1;
+				for (; j > k; j--) {
+					const size_t at = top;
+					if (!set(j - 1, KEY) || !follow(at)) {
+						break;
+					}
+				}
+				if (j == k) {
+					continue;
+				}
+				fails = j - 1;
+				undo(mark);
+			} else if (set(k, KEY) && follow(mark)) {
 				continue;
+			} else {
+				fails = k;
+				undo(mark);
 			}
-			while (top > mark) {
-				set_field(ps[--top].eq, BEFORE, NONE);
+			for (size_t i = k; ok && i <= fails; i++) {
+				const size_t at = top;
+				ok = !qm_spent(w) && set(i, VALUE) && follow(at);
 			}
-			ok = !qm_spent(w) && set(k, VALUE) && follow(mark);
 			if (!ok && !exact && !qm_spent(w)) {
 				found = UNSURE;
 			}
+			k = fails;
 		}
 		if (!ok && found != UNSURE) {
 			found = NO_READING;

@@ -403,16 +403,43 @@ final class ReservedPairs
                 continue;
             }
             $mark = $this->top;
-            if ($this->set($k, self::KEY) && $this->follow($mark)) {
+            // Keys fail for pieces $k to $fails. A run of bare keys, which
+            // each take the key after them: a key at $k implies the keys
+            // after it in the run, so the run is tried from its end, each key
+            // added to those after it, and where that clashes every earlier
+            // key clashes too. So a run costs what its first key implies,
+            // not that for each key.
+            $r = $k;
+            while ($this->explode && $r + 1 < $n && ((\ord($this->info[$r]) >> 3) & 3) === self::KEYED
+                && $this->val[$r + 1] === self::NONE) {
+                $r++;
+            }
+            if ($r > $k) {
+                for ($j = $r + 1; $j > $k; $j--) {
+                    $at = $this->top;
+                    if (!$this->set($j - 1, self::KEY) || !$this->follow($at)) {
+                        break;
+                    }
+                }
+                if ($j === $k) {
+                    continue;
+                }
+                $fails = $j - 1;
+                $this->undo($mark);
+            } elseif ($this->set($k, self::KEY) && $this->follow($mark)) {
                 continue;
+            } else {
+                $fails = $k;
+                $this->undo($mark);
             }
-            while ($this->top > $mark) {
-                $this->val[$this->trail[--$this->top]] = self::NONE;
+            for ($i = $k; $ok && $i <= $fails; $i++) {
+                $at = $this->top;
+                $ok = $w->spent <= $w->budget && $this->set($i, self::VALUE) && $this->follow($at);
             }
-            $ok = $w->spent <= $w->budget && $this->set($k, self::VALUE) && $this->follow($mark);
             if (!$ok && !$exact && $w->spent <= $w->budget) {
                 $found = self::UNSURE;
             }
+            $k = $fails;
         }
         if (!$ok && $found !== self::UNSURE) {
             $found = self::NO_READING;
@@ -432,6 +459,13 @@ final class ReservedPairs
         }
         $this->val = $this->trail = $this->members = $this->classOf = $this->place = [];
         return $found;
+    }
+
+    private function undo(int $mark): void
+    {
+        while ($this->top > $mark) {
+            $this->val[$this->trail[--$this->top]] = self::NONE;
+        }
     }
 
     /** Not exploded: an empty piece between two others, where the clause
