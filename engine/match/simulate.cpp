@@ -666,7 +666,7 @@ struct runner {
 		uint32_t *next = v + 3 * count;
 		qm_vec<uint32_t> &kept = s->pairs;
 		kept.len = 0;
-		kept.reserve(count);
+		kept.reserve(count + 1);
 		memset(kept.p, 0, sizeof(uint32_t) * count);
 		for (uint32_t i = 0; i < entries; i++) {
 			kept[next[2 * i]] = 1;
