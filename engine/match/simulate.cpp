@@ -102,7 +102,15 @@ struct runner {
 	uint32_t copy_head(uint32_t b)
 	{
 		uint32_t d = new_head();
-		head(d) = head(b);
+		/* Field by field, as the fields are written: a copy in one wide
+		 * load would wait for a head just set in place to be stored. */
+		uint32_t exprs = head(b).exprs, vars = head(b).vars;
+		size_t start = head(b).start;
+		__asm__("" : "+r"(exprs), "+r"(vars), "+r"(start));
+		qm_thread_head &h = head(d);
+		h.exprs = exprs;
+		h.vars = vars;
+		h.start = start;
 		return d;
 	}
 
