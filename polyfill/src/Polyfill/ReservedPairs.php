@@ -341,16 +341,13 @@ final class ReservedPairs
     private const KEY = 1;
     private const VALUE = 2;
 
-    /** @var list<int> per piece: NONE, KEY or VALUE, while firstReading() runs */
-    private array $val = [];
-    /** @var list<int> the pieces set, in order (to follow and to undo) */
-    private array $trail = [];
+    // While firstReading() runs, a byte per piece: NONE, KEY or VALUE; four
+    // bytes per piece: the pieces set, in order (to follow and to undo),
+    // and a ring through the pieces of each key text.
+    private string $val = '';
+    private string $trail = '';
     private int $top = 0;
-    /** @var array<int, list<int>> per key text, its pieces in order */
-    private array $members = [];
-    /** @var list<int> per piece, its key text and its place among its members */
-    private array $classOf = [];
-    private array $place = [];
+    private string $ring = '';
 
     /**
      * The reading that takes a key where one fits, else a value: the first
@@ -373,22 +370,26 @@ final class ReservedPairs
     {
         $w = $this->d->w;
         $n = $this->n;
-        $this->members = [];
-        $this->classOf = [];
-        $this->place = [];
+        // Each piece points to the one before it of its key text, the first
+        // to the last.
+        $ring = \str_repeat("\0", 4 * $n);
         for ($k = 0; $k < $n; $k++) {
             $f = $key($k);
-            $this->classOf[$k] = $f;
-            $this->place[$k] = \count($this->members[$f] ?? []);
-            $this->members[$f][] = $k;
+            self::put4($ring, $k, $k);
+            if ($f !== $k) {
+                self::put4($ring, $k, self::get4($ring, $f));
+                self::put4($ring, $f, $k);
+            }
         }
+        $this->ring = $ring;
+        unset($ring);
         $w->spent += $n;
         $exact = true;
         for ($e = 1; $exact && $e + 1 < $n; $e++) {
             $exact = !$this->gap($e);
         }
-        $this->val = \array_fill(0, $n, self::NONE);
-        $this->trail = [];
+        $this->val = \str_repeat(\chr(self::NONE), $n);
+        $this->trail = \str_repeat("\0", 4 * $n);
         $this->top = 0;
         $found = self::READING;
         $ok = $this->set(0, self::KEY);
@@ -399,7 +400,7 @@ final class ReservedPairs
         }
         $ok = $ok && $this->follow(0);
         for ($k = 0; $ok && $k < $n; $k++) {
-            if ($this->val[$k] !== self::NONE) {
+            if (\ord($this->val[$k]) !== self::NONE) {
                 continue;
             }
             $mark = $this->top;
@@ -411,7 +412,7 @@ final class ReservedPairs
             // not that for each key.
             $r = $k;
             while ($this->explode && $r + 1 < $n && ((\ord($this->info[$r]) >> 3) & 3) === self::KEYED
-                && $this->val[$r + 1] === self::NONE) {
+                && \ord($this->val[$r + 1]) === self::NONE) {
                 $r++;
             }
             if ($r > $k) {
@@ -447,7 +448,7 @@ final class ReservedPairs
         $st = self::START;
         for ($k = 0; $k < $n; $k++) {
             if ($found === self::READING) {
-                $isKey = $this->val[$k] === self::KEY;
+                $isKey = \ord($this->val[$k]) === self::KEY;
                 $choice[$k] = \chr($isKey ? self::AS_KEY : self::AS_VALUE);
                 $before[$k] = \chr($st);
                 $st = $isKey ? (\ord($this->info[$k]) >> 3) & 3
@@ -457,14 +458,28 @@ final class ReservedPairs
                 $w->spent += $this->end($k) - $this->begin($k) + 1;
             }
         }
-        $this->val = $this->trail = $this->members = $this->classOf = $this->place = [];
+        $this->val = $this->trail = $this->ring = '';
         return $found;
+    }
+
+    private static function get4(string $s, int $i): int
+    {
+        return \unpack('V', $s, 4 * $i)[1];
+    }
+
+    private static function put4(string &$s, int $i, int $v): void
+    {
+        $o = 4 * $i;
+        $s[$o] = \chr($v & 0xFF);
+        $s[$o + 1] = \chr($v >> 8 & 0xFF);
+        $s[$o + 2] = \chr($v >> 16 & 0xFF);
+        $s[$o + 3] = \chr($v >> 24 & 0xFF);
     }
 
     private function undo(int $mark): void
     {
         while ($this->top > $mark) {
-            $this->val[$this->trail[--$this->top]] = self::NONE;
+            $this->val[self::get4($this->trail, --$this->top)] = \chr(self::NONE);
         }
     }
 
@@ -477,7 +492,7 @@ final class ReservedPairs
 
     private function set(int $k, int $v): bool
     {
-        $was = $this->val[$k];
+        $was = \ord($this->val[$k]);
         if ($was !== self::NONE) {
             return $was === $v;
         }
@@ -485,8 +500,8 @@ final class ReservedPairs
         if ($v === self::KEY ? !($x & self::KEYISH) : (!($x & self::VALUEISH) || $k === 0)) {
             return false;
         }
-        $this->val[$k] = $v;
-        $this->trail[$this->top++] = $k;
+        $this->val[$k] = \chr($v);
+        self::put4($this->trail, $this->top++, $k);
         return true;
     }
 
@@ -496,14 +511,16 @@ final class ReservedPairs
         if (!$this->gap($e)) {
             return true;
         }
-        $v = $this->val;
-        if ($v[$e - 1] === self::KEY && $v[$e + 1] === self::KEY) {
+        $before = \ord($this->val[$e - 1]);
+        $at = \ord($this->val[$e]);
+        $after = \ord($this->val[$e + 1]);
+        if ($before === self::KEY && $after === self::KEY) {
             return $this->set($e, self::KEY);
         }
-        if ($v[$e] === self::VALUE && $v[$e - 1] === self::KEY) {
+        if ($at === self::VALUE && $before === self::KEY) {
             return $this->set($e + 1, self::VALUE);
         }
-        if ($v[$e] === self::VALUE && $v[$e + 1] === self::KEY) {
+        if ($at === self::VALUE && $after === self::KEY) {
             return $this->set($e - 1, self::VALUE);
         }
         return true;
@@ -519,14 +536,14 @@ final class ReservedPairs
         // The last piece, empty, is no value after a key.
         $emptyLast = !$explode && !$this->openEnd && $n >= 2 && !(\ord($this->info[$n - 1]) & self::FILLED);
         for ($i = $from; $i < $this->top; $i++) {
-            $k = $this->trail[$i];
+            $k = self::get4($this->trail, $i);
             if (++$w->spent > $w->budget) {
                 return false;
             }
             if (!$explode && (!$this->gapClause($k) || ($k >= 1 && !$this->gapClause($k - 1)) || !$this->gapClause($k + 1))) {
                 return false;
             }
-            if ($this->val[$k] === self::VALUE) {
+            if (\ord($this->val[$k]) === self::VALUE) {
                 if ($explode && $k && ((\ord($this->info[$k - 1]) >> 3) & 3) === self::KEYED && !$this->set($k - 1, self::VALUE)) {
                     return false;
                 }
@@ -535,19 +552,10 @@ final class ReservedPairs
                 }
                 continue;
             }
-            // The other pieces of its key text: those before it, nearest
-            // first, then those after it, furthest first.
-            $ms = $this->members[$this->classOf[$k]];
-            $p = $this->place[$k];
-            for ($j = $p - 1; $j >= 0; $j--) {
+            // The other pieces of its key text, round the ring.
+            for ($m = self::get4($this->ring, $k); $m !== $k; $m = self::get4($this->ring, $m)) {
                 $w->spent++;
-                if (!$this->set($ms[$j], self::VALUE)) {
-                    return false;
-                }
-            }
-            for ($j = \count($ms) - 1; $j > $p; $j--) {
-                $w->spent++;
-                if (!$this->set($ms[$j], self::VALUE)) {
+                if (!$this->set($m, self::VALUE)) {
                     return false;
                 }
             }
