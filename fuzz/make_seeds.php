@@ -72,6 +72,10 @@ $m = [
     'query_keys' => ['{?query*}', $query],
     'adjacent' => ['{a}{b}{c}{d}', str_repeat('x', 3900)],
     'commas' => ['{x,y}', str_repeat(',', 3900)],
+    // Bare keys to the end, the last twice; and a long literal before a
+    // short URI, whose first run sizes the matcher's tables.
+    'bare_keys' => ['{+m*}', '%2F=1,' . implode(',', array_map(fn ($i) => "b$i", range(0, 640))) . ',b640'],
+    'long_literal' => ['{m}{m*}{;m*}' . str_repeat("\xFF\x93", 400), "\x05"],
 ];
 foreach ($m as $name => [$t, $uri]) {
     file_put_contents("$dir/m_$name", $t . "\0\0" . $uri);

@@ -1142,7 +1142,12 @@ void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
 	if (cap > UINT32_MAX - 64) {
 		cap = ids;
 	}
-	qm_spend(w, 3 * (cap - old) + old);
+	/* The first table is the matcher's own, kept with the object and sized
+	 * by the template as the automaton is: not a URI's work. A wider one,
+	 * for a URI's limits, is. */
+	if (old) {
+		qm_spend(w, 3 * (cap - old) + old);
+	}
 	if (!keep) {
 		for (int g = 0; g < 2; g++) {
 			if (s->thread[g]) {

@@ -70,11 +70,14 @@ final class Simulation
         $w->spent += \count($a->vars) + 2 * \count($limits) ** 2 + $a->slots + 1;
         // The extension keeps a table of states × variants thread ids with
         // the template, grown by a quarter at least and filled where it
-        // grows: that work is counted as it counts it.
+        // grows: that work is counted as it counts it, but for the first
+        // table, the matcher's own, sized by the template.
         $ids = $a->states * $width;
         if ($ids > $tableCap) {
             $cap = \max($tableCap + \intdiv($tableCap, 4), $ids);
-            $w->spent += 3 * ($cap - $tableCap) + $tableCap;
+            if ($tableCap > 0) {
+                $w->spent += 3 * ($cap - $tableCap) + $tableCap;
+            }
             $tableCap = $cap;
         }
     }
