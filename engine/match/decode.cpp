@@ -833,7 +833,7 @@ struct reader {
 				const bool key = field(k, BEFORE) == KEY;
 				set_field(k, CHOICE, key ? 0 : 1);
 				set_field(k, BEFORE, st);
-				st = key ? (unsigned)field(k, AS_KEY_TO) : !explode && st == KEYED && !(bits[k] & FILLED) ? EMPTY : OPEN;
+				st = key ? field(k, AS_KEY_TO) : !explode && st == KEYED && !(bits[k] & FILLED) ? (unsigned)EMPTY : (unsigned)OPEN;
 			} else {
 				set_field(k, BEFORE, NONE);
 			}
