@@ -58,6 +58,8 @@ $shapes = [
      * keys after it. */
     ['{+m*}', fn ($n) => '%2F=1,' . implode(',', array_map(fn ($i) => "b$i", range(0, intdiv($n, 6)))) . ',b' . intdiv($n, 6)],
     ['{+m*}{+n}', $overlap],
+    /* A literal of 1,000 bytes that the value before it can read. */
+    ['{a}' . str_repeat('x', 1000) . '{b}', fn ($n) => str_repeat('x', $n + 1000)],
     ['{.m*}', fn ($n) => '.k=' . str_repeat('a.', intdiv($n, 6)) . 'b=' . str_repeat('c', intdiv($n, 3)) . '.d=v'],
     ['{.m*}', fn ($n) => '.' . implode('.', array_map(fn ($i) => "$i=a", range(0, 40))) . str_repeat('.a', intdiv($n, 2))],
     ['{+base}{/path*}', fn ($n) => '%2F,' . str_repeat('a', $n) . ',%2F,b'],
@@ -90,12 +92,12 @@ foreach ($shapes as [$template, $make]) {
             $worst = max($worst, $per);
         }
     }
-    if (strlen($template) > 40) {
+    if (str_starts_with($template, '{v0,')) {
         /* Many variables in one expression: within the bound only. */
         echo "{v0,...,v999}                            within the bound\n";
         continue;
     }
-    printf("%-40s %s\n", $template,
+    printf("%-40s %s\n", substr($template, 0, 40),
            $worst <= HOSTILE ? 'a few units a byte' : sprintf('%.1f units a byte and variable', $worst));
 }
 echo "done\n";
@@ -107,6 +109,7 @@ echo "done\n";
 {+m*}                                    a few units a byte
 {+m*}                                    a few units a byte
 {+m*}{+n}                                a few units a byte
+{a}xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx a few units a byte
 {.m*}                                    a few units a byte
 {.m*}                                    a few units a byte
 {+base}{/path*}                          a few units a byte

@@ -80,8 +80,7 @@ struct runner {
 		s->capture_marks.reserve(caps);
 		memset(s->capture_marks.p, 0, caps);
 		size_t kept = 0;
-		for (uint32_t i = 0; i < s->count[g]; i++) {
-			const uint32_t b = s->thread[g][s->list[g][i]];
+		auto mark = [&](uint32_t b) {
 			kept += !s->marks.p[b];
 			s->marks.p[b] = 1;
 			for (uint32_t c = head(b).exprs; c != QM_NONE && !s->capture_marks.p[c]; c = cap(c).parent) {
@@ -89,6 +88,17 @@ struct runner {
 				kept += 1 + mark_vars(cap(c).more);
 			}
 			kept += mark_vars(head(b).vars);
+		};
+		for (uint32_t i = 0; i < s->count[g]; i++) {
+			mark(s->thread[g][s->list[g][i]]);
+		}
+		/* And the threads waiting in long literals. */
+		for (size_t k = 0; s->waiting_count && k < s->longs.len; k++) {
+			const qm_long_literal &l = s->longs[k];
+			const uint32_t m = a->nodes[l.node].lit_len;
+			for (uint32_t i = 0; i < l.count; i++) {
+				mark(s->waiting[l.ring_off + (l.first + i) % m].head);
+			}
 		}
 		qm_spend(w, kept);
 		s->head_cursor = s->capture_cursor = 0;
@@ -1015,6 +1025,91 @@ struct runner {
 		}
 	}
 
+	/* Whether long literal l's text starts at e of the URI: its scan, which
+	 * only goes forward, read up to where the text would end. */
+	bool occurs_at(qm_long_literal &l, const unsigned char *uri, size_t e)
+	{
+		const qm_node &n = a->nodes[l.node];
+		const char *lit = a->bytes.p + n.lit_off;
+		const uint32_t m = n.lit_len;
+		const uint32_t *fail = s->fail.p + l.fail_off;
+		const size_t to = e + m;
+		size_t steps = 0;
+		while (l.scanned < to) {
+			const unsigned char c = uri[l.scanned++];
+			while (l.matched && (unsigned char)lit[l.matched] != c) {
+				l.matched = fail[l.matched - 1];
+				steps++;
+			}
+			l.matched += (unsigned char)lit[l.matched] == c;
+			steps++;
+			if (l.matched == m) {
+				l.last_end = l.scanned;
+				l.matched = fail[m - 1];
+			}
+		}
+		qm_spend(w, steps);
+		return l.last_end == to;
+	}
+
+	/* Takes the threads of generation g (at position p) that stand at the
+	 * first byte of a long literal out of the list: each waits to land
+	 * after the literal where the URI holds it, else it is dropped. True
+	 * when the list changed. */
+	bool pull_long(int g, size_t p, const unsigned char *uri, size_t len)
+	{
+		uint32_t kept = 0;
+		const uint32_t n = s->count[g];
+		qm_spend(w, n);
+		for (uint32_t i = 0; i < n; i++) {
+			const uint32_t x = s->list[g][i];
+			const uint32_t at = s->long_at[x];
+			if (!at) {
+				s->list[g][kept++] = x;
+				continue;
+			}
+			qm_long_literal &l = s->longs[at - 1];
+			const uint32_t m = a->nodes[l.node].lit_len;
+			const uint32_t b = s->thread[g][x];
+			s->thread[g][x] = QM_NONE;
+			if (p + m <= len && occurs_at(l, uri, p)) {
+				s->waiting[l.ring_off + (l.first + l.count) % m] = qm_waiting{p + m, b};
+				l.count++;
+				s->waiting_count++;
+			}
+		}
+		s->count[g] = kept;
+		return kept != n;
+	}
+
+	/* Whether a waiting thread lands at position q. */
+	bool lands(size_t q) const
+	{
+		for (size_t k = 0; k < s->longs.len; k++) {
+			const qm_long_literal &l = s->longs[k];
+			if (l.count && s->waiting[l.ring_off + l.first].at == q) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+	/* Offers the threads that land at position q to generation h, each at
+	 * the state after its literal, as its last byte would have. */
+	void land(int h, size_t q)
+	{
+		for (size_t k = 0; k < s->longs.len; k++) {
+			qm_long_literal &l = s->longs[k];
+			const qm_node &n = a->nodes[l.node];
+			while (l.count && s->waiting[l.ring_off + l.first].at == q) {
+				offer(h, n.base + n.lit_len, s->waiting[l.ring_off + l.first].head);
+				l.first = (l.first + 1) % n.lit_len;
+				l.count--;
+				s->waiting_count--;
+			}
+		}
+	}
+
 	void retire(int g)
 	{
 		for (uint32_t i = 0; i < s->count[g]; i++) {
@@ -1069,6 +1164,42 @@ void step_cache_start(qm_scratch *s, const qm_automaton *a)
 		s->closed[x] += s->closed[x - 1];
 	}
 	step_cache_clear(s);
+}
+
+/* The long literals of the automaton, their failure tables and rings:
+ * once per matcher, as its tables are. Literals of names are left to the
+ * byte-by-byte run (a limit may name their variable). */
+void longs_build(qm_scratch *s, const qm_automaton *a)
+{
+	s->long_at.reserve(a->states);
+	s->long_at.len = a->states;
+	memset(s->long_at.p, 0, sizeof(uint32_t) * a->states);
+	size_t ring = 0;
+	for (size_t i = 0; i < a->nodes.len; i++) {
+		const qm_node &n = a->nodes[i];
+		if (n.kind != QM_LIT || n.lit_len < QM_LONG_LITERAL || n.var != QM_NONE) {
+			continue;
+		}
+		const char *lit = a->bytes.p + n.lit_off;
+		const uint32_t off = (uint32_t)s->fail.len;
+		s->fail.push(0);
+		for (uint32_t q = 1, k = 0; q < n.lit_len; q++) {
+			while (k && lit[q] != lit[k]) {
+				k = s->fail[off + k - 1];
+			}
+			k += lit[q] == lit[k];
+			s->fail.push(k);
+		}
+		s->longs.push(qm_long_literal{(uint32_t)i, off, 0, QM_UNSET, 0, (uint32_t)ring, 0, 0});
+		s->long_at[n.base] = (uint32_t)s->longs.len;
+		ring += n.lit_len;
+	}
+	s->waiting.reserve(ring + 1);
+	s->waiting.len = ring;
+	if (!s->longs.len) {
+		s->long_at.release();
+	}
+	s->longs_ready = true;
 }
 
 void scratch_fit(qm_scratch *s, const qm_automaton *a, qm_work *w)
@@ -1187,6 +1318,19 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	scratch_fit(s, a, w);
 	qm_spend(w, a->vars.len + 1);
 	s->simulated++;
+	if (!s->longs_ready) {
+		longs_build(s, a);
+	}
+	/* With variants a literal's threads are told apart by more than their
+	 * states: they go byte by byte. */
+	const bool longs = s->longs.len && s->width == 1;
+	for (size_t k = 0; k < s->longs.len; k++) {
+		qm_long_literal &l = s->longs[k];
+		l.scanned = l.matched = 0;
+		l.last_end = QM_UNSET;
+		l.first = l.count = 0;
+	}
+	s->waiting_count = 0;
 	runner r{a, s, len ? uri[0] : -1, w};
 	/* Steps are recorded where nothing but the states and the bytes decide
 	 * them: no limits, and so one variant. */
@@ -1202,7 +1346,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 	s->taken = s->kept = 0;
 	r.offer(g, 0, r.new_head());
 	r.closure(g, 0);
-	for (size_t p = 0; p < len && s->count[g]; p++) {
+	for (size_t p = 0; p < len && (s->count[g] || s->waiting_count); p++) {
 		if (UNEXPECTED(qm_spent(w))) {
 			/* The budget of the URI is spent: no answer. */
 			r.retire(g);
@@ -1211,7 +1355,12 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		if (s->taken > 2 * s->kept + 1024) {
 			r.gc(g);
 		}
-		if (s->count[g] == 1) {
+		if (longs && r.pull_long(g, p, uri, len)) {
+			cfg = QM_NONE;
+		}
+		/* A step where a waiting thread lands is not the one recorded. */
+		const bool landing = s->waiting_count && r.lands(p + 1);
+		if (s->count[g] == 1 && !s->waiting_count) {
 			/* A lone thread in the raw characters of a value: run through
 			 * them, then take the epsilon edges where they end. */
 			const uint32_t x = s->list[g][0];
@@ -1240,7 +1389,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		qm_spend(w, 2 * s->count[g] + 1);
 		qm_step_entry *entry = nullptr;
 		uint64_t key = 0;
-		if (cacheable && !anchors.at(p)) {
+		if (cacheable && !anchors.at(p) && !landing) {
 			if (cfg == QM_NONE && (cfg = r.config(g, p)) == QM_NONE) {
 				step_cache_clear(s);
 				cfg = r.config(g, p);
@@ -1285,6 +1434,9 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 		}
 		r.emit(runner::OP_RETIRE, 0, 0);
 		r.retire(g);
+		if (landing) {
+			r.land(h, p + 1);
+		}
 		const bool closed = r.closure(h, p + 1);
 		const uint32_t from = cfg;
 		cfg = QM_NONE;
@@ -1376,6 +1528,11 @@ void qm_scratch_free(qm_scratch *s)
 	s->cut_begin.release();
 	s->var_variant.release();
 	s->limited.release();
+	s->long_at.release();
+	s->longs.release();
+	s->fail.release();
+	s->waiting.release();
+	s->longs_ready = false;
 	s->states = s->slots = s->width = 0;
 	s->ids_cap = 0;
 }

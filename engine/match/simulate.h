@@ -71,6 +71,31 @@ struct qm_step_entry {
 };
 constexpr size_t QM_STEP_ENTRIES = 256;
 
+/* Literal text of at least this many bytes is read at once: a thread that
+ * reaches its first byte goes on at its end only where the URI holds the
+ * whole text there, found by one left-to-right scan of the URI per literal
+ * (Knuth-Morris-Pratt). Byte by byte, a literal that the text before it can
+ * read would hold a thread at every offset. */
+constexpr uint32_t QM_LONG_LITERAL = 16;
+
+/* A long literal while a run reads the URI: its node, its failure table
+ * (in qm_scratch::fail), the scan's position, state and last match end, and
+ * the threads waiting to land after it, a ring of one per position. */
+struct qm_long_literal {
+	uint32_t node;
+	uint32_t fail_off;
+	size_t scanned, last_end;
+	uint32_t matched;
+	uint32_t ring_off; /* in qm_scratch::waiting, lit_len entries */
+	uint32_t first, count;
+};
+
+/* A thread waiting in a long literal: where it lands, and its head. */
+struct qm_waiting {
+	size_t at;
+	uint32_t head;
+};
+
 /* Working memory of a run, kept between runs of the same automaton. */
 struct qm_scratch {
 	uint32_t states = 0;
@@ -122,6 +147,15 @@ struct qm_scratch {
 	qm_vec<uint32_t> cut_begin; /* variable -> its first cut, one past the end for the last */
 	qm_vec<uint32_t> var_variant;
 	qm_vec<uint8_t> limited;      /* variable -> 1 when some limit names it */
+	/* Long literals: per state, 1 + its index where it is the first of one
+	 * (0 elsewhere); the literals, their failure tables and rings. Sized by
+	 * the template and kept. */
+	qm_vec<uint32_t> long_at;
+	qm_vec<qm_long_literal> longs;
+	qm_vec<uint32_t> fail;
+	qm_vec<qm_waiting> waiting;
+	size_t waiting_count = 0; /* threads waiting in all rings */
+	bool longs_ready = false;
 };
 
 /* Rule 0 of the choice rules: positions of the URI (its first raw "#" and

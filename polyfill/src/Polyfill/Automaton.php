@@ -54,6 +54,10 @@ final class Automaton
      * (Transitions::step()), kept as runs meet them, and their number. */
     public array $moves = [];
     public int $moveCount = 0;
+    /** First state of a literal read at once (Simulation::LONG_LITERAL
+     * bytes or more, not a name) -> [its text, its failure table], filled
+     * by the first simulation. */
+    public ?array $longs = null;
     /** Fixed text of the template holds a "#", a "?". */
     public bool $fixedHash = false;
     public bool $fixedQuery = false;

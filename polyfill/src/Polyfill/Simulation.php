@@ -21,6 +21,21 @@ final class Simulation
 {
     /** Byte transitions kept in the automaton, at most this many. */
     private const MOVES = 65536;
+    /**
+     * Literal text of at least this many bytes is read at once: a thread
+     * that reaches its first byte goes on at its end only where the URI
+     * holds the whole text there, found by one left-to-right scan of the
+     * URI per literal (Knuth-Morris-Pratt). Byte by byte, a literal that the
+     * text before it can read would hold a thread at every offset.
+     */
+    private const LONG_LITERAL = 16;
+    /** Per long literal (by its first state): the scan's position, state
+     * and last match end; the threads waiting to land after it, [at, slots]
+     * in order, and the first of them. */
+    private array $scan = [];
+    private array $waiting = [];
+    private array $waitFirst = [];
+    private int $waitCount = 0;
 
     private Automaton $a;
     private Work $w;
@@ -98,12 +113,27 @@ final class Simulation
         $this->offer(0, \array_fill(0, $a->slots, -1));
         $this->closure(0);
         $nodes = $a->node;
-        for ($p = 0; $p < $len && $this->threads; $p++) {
+        // With variants a literal's threads are told apart by more than
+        // their states: they go byte by byte.
+        $longs = $width === 1 ? ($a->longs ??= self::longs($a)) : [];
+        $this->scan = $this->waiting = $this->waitFirst = [];
+        $this->waitCount = 0;
+        foreach ($longs as $state => $_) {
+            $this->scan[$state] = [0, 0, -1];
+            $this->waiting[$state] = [];
+            $this->waitFirst[$state] = 0;
+        }
+        for ($p = 0; $p < $len && ($this->threads || $this->waitCount); $p++) {
             if ($w->spent > $w->budget) {
                 return null;
             }
+            if ($longs) {
+                $this->pullLong($longs, $uri, $p);
+            }
+            // A step where a waiting thread lands.
+            $landing = $this->waitCount && $this->lands($p + 1);
             $threads = $this->threads;
-            if (\count($threads) === 1) {
+            if (\count($threads) === 1 && !$this->waitCount) {
                 // A lone thread in the raw characters of a value: run
                 // through them, then take the epsilon edges where they end.
                 $x = \array_key_first($threads);
@@ -145,10 +175,107 @@ final class Simulation
                     $this->stepRun($n, $state - $n->base, $c, $b, $p);
                 }
             }
+            if ($landing) {
+                $this->land($longs, $p + 1);
+            }
             $this->closure($p + 1);
         }
         $won = $this->threads[$a->final * $width] ?? null;
         return $w->spent > $w->budget ? null : $won;
+    }
+
+    /** The long literals of $a: first state -> [text, failure table]. */
+    private static function longs(Automaton $a): array
+    {
+        $longs = [];
+        foreach ($a->nodes as $n) {
+            if ($n->kind !== Node::LIT || \strlen($n->lit) < self::LONG_LITERAL || $n->var !== Node::NONE) {
+                continue;
+            }
+            $lit = $n->lit;
+            $fail = [0];
+            for ($q = 1, $k = 0, $m = \strlen($lit); $q < $m; $q++) {
+                while ($k && $lit[$q] !== $lit[$k]) {
+                    $k = $fail[$k - 1];
+                }
+                $k += $lit[$q] === $lit[$k] ? 1 : 0;
+                $fail[] = $k;
+            }
+            $longs[$n->base] = [$lit, $fail];
+        }
+        return $longs;
+    }
+
+    /** Whether the long literal at $state starts at $e of the URI: its
+     * scan, which only goes forward, read up to where the text would end. */
+    private function occursAt(array $long, int $state, string $uri, int $e): bool
+    {
+        [$lit, $fail] = $long;
+        $m = \strlen($lit);
+        [$scanned, $matched, $lastEnd] = $this->scan[$state];
+        $to = $e + $m;
+        $steps = 0;
+        while ($scanned < $to) {
+            $c = $uri[$scanned++];
+            while ($matched && $lit[$matched] !== $c) {
+                $matched = $fail[$matched - 1];
+                $steps++;
+            }
+            if ($lit[$matched] === $c) {
+                $matched++;
+            }
+            $steps++;
+            if ($matched === $m) {
+                $lastEnd = $scanned;
+                $matched = $fail[$m - 1];
+            }
+        }
+        $this->w->spent += $steps;
+        $this->scan[$state] = [$scanned, $matched, $lastEnd];
+        return $lastEnd === $to;
+    }
+
+    /** Takes the threads that stand at the first byte of a long literal at
+     * $p out: each waits to land after the literal where the URI holds it,
+     * else it is dropped. */
+    private function pullLong(array $longs, string $uri, int $p): void
+    {
+        $this->w->spent += \count($this->threads);
+        foreach ($this->threads as $x => $b) {
+            if (!isset($longs[$x])) {
+                continue;
+            }
+            unset($this->threads[$x]);
+            $m = \strlen($longs[$x][0]);
+            if ($p + $m <= \strlen($uri) && $this->occursAt($longs[$x], $x, $uri, $p)) {
+                $this->waiting[$x][] = [$p + $m, $b];
+                $this->waitCount++;
+            }
+        }
+    }
+
+    private function lands(int $q): bool
+    {
+        foreach ($this->waitFirst as $x => $first) {
+            if (($this->waiting[$x][$first][0] ?? -1) === $q) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** Offers the threads that land at $q, each at the state after its
+     * literal, as its last byte would have. */
+    private function land(array $longs, int $q): void
+    {
+        foreach ($this->waitFirst as $x => $first) {
+            while (($this->waiting[$x][$first][0] ?? -1) === $q) {
+                $this->offer($x + \strlen($longs[$x][0]), $this->waiting[$x][$first][1]);
+                unset($this->waiting[$x][$first]);
+                $this->waitFirst[$x] = ++$first;
+                $this->waitCount--;
+            }
+        }
     }
 
     private function variant(int $state, array $b): int
