@@ -440,6 +440,16 @@ struct runner {
 		return false;
 	}
 
+	/* Marks entry x as awaiting its epsilon edges; the closure reads the
+	 * words between the lowest and the highest marked. */
+	void pend(uint32_t x)
+	{
+		const uint32_t wd = x >> 6;
+		s->pending[wd] |= uint64_t(1) << (x & 63);
+		s->pend_lo = wd < s->pend_lo ? wd : s->pend_lo;
+		s->pend_hi = wd > s->pend_hi ? wd : s->pend_hi;
+	}
+
 	/* Offers the thread `b` to `state` of generation g; returns the entry
 	 * it went to, QM_NONE if it cannot go on from there. */
 	uint32_t offer(int g, uint32_t state, uint32_t b)
@@ -451,7 +461,7 @@ struct runner {
 		if (put(g, x, b)) {
 			const uint32_t gate = a->gate[state];
 			if (gate != QM_NONE && (gate == state || viable(gate))) {
-				s->pending[x >> 6] |= uint64_t(1) << (x & 63);
+				pend(x);
 			}
 		}
 		return x;
@@ -843,14 +853,16 @@ struct runner {
 	/* False when the budget ran out on the way. */
 	bool closure(int g, size_t pos)
 	{
-		const uint32_t words = (uint32_t)(((size_t)a->states * s->width + 63) / 64);
-		qm_spend(w, words);
-		for (uint32_t wd = 0; wd < words; wd++) {
+		/* Edges only lead upwards: the highest word marked grows while the
+		 * words are read, never the lowest. */
+		const uint32_t lo = s->pend_lo;
+		for (uint32_t wd = lo; wd <= s->pend_hi; wd++) {
+			qm_spend(w, 1);
 			while (s->pending[wd]) {
 				if (UNEXPECTED(qm_spent(w))) {
 					/* The run stops before the next byte: nothing more
 					 * to close, but the control states' threads to drop. */
-					for (uint32_t v = wd; v < words; v++) {
+					for (uint32_t v = wd; v <= s->pend_hi; v++) {
 						for (uint64_t bits = s->pending[v]; bits; bits &= bits - 1) {
 							const uint32_t x = v * 64 + (uint32_t)__builtin_ctzll(bits);
 							if (!a->stays[state_of(x)]) {
@@ -859,6 +871,8 @@ struct runner {
 						}
 						s->pending[v] = 0;
 					}
+					s->pend_lo = UINT32_MAX;
+					s->pend_hi = 0;
 					return false;
 				}
 				uint64_t bits = s->pending[wd];
@@ -891,6 +905,8 @@ struct runner {
 				}
 			}
 		}
+		s->pend_lo = UINT32_MAX;
+		s->pend_hi = 0;
 		return true;
 	}
 
@@ -1375,7 +1391,7 @@ bool qm_simulate(const qm_automaton *a, qm_scratch *s, const unsigned char *uri,
 				qm_spend(w, q - p);
 				r.next = q < len ? uri[q] : -1;
 				if (a->eps[state]) {
-					s->pending[x >> 6] |= uint64_t(1) << (x & 63);
+					r.pend(x);
 					r.closure(g, q);
 				}
 				p = q - 1;

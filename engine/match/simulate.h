@@ -110,6 +110,7 @@ struct qm_scratch {
 	uint32_t *list[2] = {nullptr, nullptr};   /* states holding a thread */
 	uint32_t count[2] = {0, 0};
 	uint64_t *pending = nullptr;              /* states awaiting their epsilon edges */
+	uint32_t pend_lo = UINT32_MAX, pend_hi = 0; /* the words of pending that may be marked */
 	uint32_t *fresh_bits = nullptr;           /* a configuration's bits while it is looked up */
 	qm_vec<qm_thread_head> heads;             /* the captures of threads */
 	qm_vec<uint8_t> marks;                    /* per head: held at the last collection */
