@@ -536,6 +536,20 @@ struct reader {
 		return ok && !all_integer && !qm_spent(w);
 	}
 
+	/* A map under + or #, by pieces (reserved_pairs()): the states before
+	 * a piece, the options of a piece, and the bits kept per piece. */
+	enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
+	enum : uint8_t { AS_KEY = 0, AS_VALUE = 1, OPTIONS = 2 };
+	enum : uint16_t {
+		KEYISH = 1, VALUEISH = 2,
+		ALIVE = 4,        /* 4 bits: pieces from here on can be read from each state */
+		CHOICE = 64,      /* 2 bits: the option taken */
+		BEFORE = 256,     /* 2 bits: the state before the piece */
+		TAKEN = 1024,     /* 2 bits, of a key's first piece: 1 in the reading so far, 2 held by a piece that can only be a key */
+		AS_KEY_TO = 4096, /* 2 bits: the state after the piece read as a key */
+		FILLED = 16384,   /* the piece is not empty */
+	};
+
 	/* Where reserved_pairs() writes the limit of a share no reading of
 	 * whose pieces exists, whatever the keys (dead_found). */
 	qm_limit *dead = nullptr;
@@ -551,8 +565,6 @@ struct reader {
 	template <typename Piece, typename Step>
 	void dead_end(qm_span t, bool explode, size_t n, const qm_vec<Piece> &ps, const qm_vec<uint16_t> &bits, Step step)
 	{
-		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
-		enum : uint16_t { KEYISH = 1, VALUEISH = 2 };
 		qm_spend(w, 8 * n + 1);
 		unsigned reach = 1u << START;
 		size_t forced = SIZE_MAX; /* the last piece that could only start an entry */
@@ -665,8 +677,6 @@ struct reader {
 	template <typename Piece>
 	reading first_reading(qm_span t, size_t n, qm_vec<Piece> &ps, qm_vec<uint16_t> &bits, bool explode, bool open_end)
 	{
-		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3 };
-		enum : uint16_t { KEYISH = 1, VALUEISH = 2, CHOICE = 64, BEFORE = 256, AS_KEY_TO = 4096, FILLED = 16384 };
 		enum : unsigned { NONE = 0, KEY = 1, VALUE = 2 };
 		auto field = [&](size_t k, uint16_t unit) -> unsigned { return (bits[k] / unit) & 3; };
 		auto set_field = [&](size_t k, uint16_t unit, unsigned v) {
@@ -840,9 +850,10 @@ struct reader {
 			const size_t pb = t.b + ps[k].b, pe = k + 1 < n ? t.b + ps[k + 1].b - 1 : t.e;
 			ps[k].eq = (uint32_t)(explode ? find(qm_span{pb, pe}, '=') - t.b : pe - t.b);
 		}
-		/* Each ring back to its first piece, the lowest. */
+		/* Each ring back to its first piece, the lowest, which is met first
+		 * and alone points to a later piece. */
 		for (size_t k = 0; k < n; k++) {
-			if (ps[k].key > k || (ps[k].key < k && ps[ps[k].key].key != ps[k].key)) {
+			if (ps[k].key > k) {
 				uint32_t m = (uint32_t)k;
 				do {
 					const uint32_t next = ps[m].key;
@@ -870,23 +881,12 @@ struct reader {
 		dead = limit;
 		dead->var = QM_NONE;
 		dead_found = false;
-		enum : uint8_t { KEYED = 0, EMPTY = 1, OPEN = 2, START = 3, STATES = 4 };
-		enum : uint8_t { AS_KEY = 0, AS_VALUE = 1, OPTIONS = 2 };
 		/* Per piece 12 bytes and a word of state, so that a share of
 		 * empty pieces costs 14 bytes a byte: its start and its first raw
 		 * "=" (its end when none) from the share's start, and the first
 		 * piece whose key is the same text. */
 		struct piece {
 			uint32_t b, eq, key;
-		};
-		enum : uint16_t {
-			KEYISH = 1, VALUEISH = 2,
-			ALIVE = 4,        /* 4 bits: pieces from here on can be read from each state */
-			CHOICE = 64,      /* 2 bits: the option taken */
-			BEFORE = 256,     /* 2 bits: the state before the piece */
-			TAKEN = 1024,     /* 2 bits, of a key's first piece: 1 in the reading so far, 2 held by a piece that can only be a key */
-			AS_KEY_TO = 4096, /* 2 bits: the state after the piece read as a key */
-			FILLED = 16384,   /* the piece is not empty */
 		};
 		if (t.e - t.b >= UINT32_MAX) {
 			return false;

@@ -516,8 +516,7 @@ struct runner {
 		qm_vec<uint32_t> &out = s->step_ops;
 		qm_vec<uint32_t> &users = s->values;
 		const size_t base = out.len;
-		users.len = 0;
-		/* Per value (6 words): the value it was set from through slots set
+		/* Per value (9 words): the value it was set from through slots set
 		 * at this position (itself for a thread read from or a preferred
 		 * one), the value set from, the number of slots set since, 1 once
 		 * an expression started on the way, the number of expressions it
@@ -546,18 +545,17 @@ struct runner {
 			out.push(kind);
 			out.push(x);
 			out.push(y);
-			users.push(0);
 			/* Copies: push may move the array they would refer into. */
 			const bool set = kind == V_SET;
+			const bool ends = set && y < starts && y % 2 == 1;
 			const uint32_t root = set ? info[W * x] : count, parent = set ? x : QM_NONE;
 			const uint32_t depth = set ? info[W * x + 2] + 1 : 0;
 			const uint32_t started = set && (info[W * x + 3] || (y < starts && y % 2 == 0));
-			const uint32_t closes = set ? info[W * x + 4] + (y < starts && y % 2 == 1) : 0;
+			const uint32_t closes = set ? info[W * x + 4] + ends : 0;
 			const uint32_t older = kind == V_SOURCE
 			                       || (kind == V_PREFER && info[W * x + 5] && !info[W * x + 4] && info[W * y + 5]
 			                           && !info[W * y + 4])
 			                       || (set && info[W * x + 5]);
-			const bool ends = set && y < starts && y % 2 == 1;
 			const uint32_t closed = kind == V_SOURCE ? s->closed[state_of(x)] : info[W * x + 6] + ends;
 			const uint32_t fresh = kind == V_SOURCE ? STALE
 			                       : kind == V_PREFER ? (info[W * x + 7] == info[W * y + 7] ? info[W * x + 7] : UNSURE)
@@ -572,12 +570,6 @@ struct runner {
 			info.push(closed);
 			info.push(fresh);
 			info.push(was_fresh);
-			if (kind == V_SET || kind == V_PREFER) {
-				users[x]++;
-			}
-			if (kind == V_PREFER) {
-				users[y]++;
-			}
 			return count++;
 		};
 		uint32_t *at = s->value_at;
@@ -1099,8 +1091,9 @@ struct runner {
 	}
 
 	/* Whether a waiting thread lands at position q. */
-	bool lands(size_t q) const
+	bool lands(size_t q)
 	{
+		qm_spend(w, s->longs.len);
 		for (size_t k = 0; k < s->longs.len; k++) {
 			const qm_long_literal &l = s->longs[k];
 			if (l.count && s->waiting[l.ring_off + l.first].at == q) {

@@ -256,6 +256,7 @@ final class Simulation
 
     private function lands(int $q): bool
     {
+        $this->w->spent += \count($this->waitFirst);
         foreach ($this->waitFirst as $x => $first) {
             if (($this->waiting[$x][$first][0] ?? -1) === $q) {
                 return true;
